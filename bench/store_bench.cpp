@@ -1,0 +1,102 @@
+// Store reads (which must not allocate) and flushes to a real file.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+
+#include "engine/services/store.hpp"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// Counts every allocation so that the read benchmarks can prove they make none.
+// (GCC takes the malloc/free pairing of a replacement operator new for a mismatch.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  void* p = std::malloc(size ? size : 1);
+  if (!p) std::abort();
+  return p;
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Long enough to live outside std::string's inline buffer, as the game's keys do.
+constexpr std::string_view kIntKey = "LevelBestScore_Stage_042";
+constexpr std::string_view kBoolKey = "LevelUnlocked_Stage_042";
+
+// A store shaped like a save game: a bool and an int per level.
+void fill(eng::Store& store, int levels) {
+  for (int i = 0; i < levels; ++i) {
+    char n[8];
+    std::snprintf(n, sizeof n, "%03d", i);
+    store.setInt(std::string("LevelBestScore_Stage_") + n, i * 1000);
+    store.setBool(std::string("LevelUnlocked_Stage_") + n, i % 3 != 0);
+  }
+}
+
+// Fails the benchmark if reading the key allocates at all.
+template <class Read>
+bool readsWithoutAllocating(benchmark::State& state, Read read) {
+  const long before = gAllocations.load(std::memory_order_relaxed);
+  for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(read());
+  if (gAllocations.load(std::memory_order_relaxed) == before) return true;
+  state.SkipWithError("reading a present key allocated");
+  return false;
+}
+
+void BM_StoreGetInt(benchmark::State& state) {
+  eng::Store store;
+  fill(store, static_cast<int>(state.range(0)));
+  auto read = [&] { return store.getInt(kIntKey, -1); };
+  if (!readsWithoutAllocating(state, read)) return;
+  for (auto _ : state) benchmark::DoNotOptimize(read());
+}
+BENCHMARK(BM_StoreGetInt)->Arg(64)->Arg(1024);
+
+void BM_StoreGetBool(benchmark::State& state) {
+  eng::Store store;
+  fill(store, static_cast<int>(state.range(0)));
+  auto read = [&] { return store.getBool(kBoolKey, false); };
+  if (!readsWithoutAllocating(state, read)) return;
+  for (auto _ : state) benchmark::DoNotOptimize(read());
+}
+BENCHMARK(BM_StoreGetBool)->Arg(64)->Arg(1024);
+
+void BM_StoreFlush(benchmark::State& state) {
+  std::string pattern = (fs::temp_directory_path() / "store_bench_XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    state.SkipWithError("cannot create a temporary folder");
+    return;
+  }
+  const fs::path dir = pattern;
+  {
+    eng::Store store(dir / "save.json");
+    fill(store, static_cast<int>(state.range(0)));
+    int seq = 0;
+    for (auto _ : state) {
+      store.setInt("Seq", ++seq);
+      if (!store.flush()) {
+        state.SkipWithError("flush failed");
+        break;
+      }
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_StoreFlush)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include "engine/scene/particles.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <regex>
+#include <string>
+
+#include "engine/backend/backend.hpp"
+#include "engine/core/log.hpp"
+#include "engine/scene/draw_context.hpp"
+#include "engine/scene/texture_cache.hpp"
+#include "engine/services/runtime.hpp"
+
+namespace eng {
+
+std::optional<ParticleConfig> parseParticleList(std::string_view xml) {
+  const std::string text(xml);
+  if (text.find("<dict>") == std::string::npos) return std::nullopt;
+  ParticleConfig c;
+  static const std::regex entry(R"(<key>\s*([^<]+?)\s*</key>\s*<(real|integer|string)>\s*([^<]*?)\s*</\2>)");
+  bool any = false;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator(); ++it) {
+    const std::string key = (*it)[1];
+    const std::string kind = (*it)[2];
+    const std::string value = (*it)[3];
+    any = true;
+    if (kind == "string") {
+      if (key == "textureFileName") c.texture = value;
+      continue;
+    }
+    char* end = nullptr;
+    const float v = std::strtof(value.c_str(), &end);
+    if (end == value.c_str()) continue;
+    if (key == "maxParticles") c.maxParticles = std::clamp(static_cast<int>(v), 0, 2000);
+    else if (key == "duration") c.duration = v;
+    else if (key == "particleLifespan") c.life = v;
+    else if (key == "particleLifespanVariance") c.lifeVar = v;
+    else if (key == "angle") c.angle = v;
+    else if (key == "angleVariance") c.angleVar = v;
+    else if (key == "speed") c.speed = v;
+    else if (key == "speedVariance") c.speedVar = v;
+    else if (key == "gravityx") c.gravity.x = v;
+    else if (key == "gravityy") c.gravity.y = v;
+    else if (key == "sourcePositionVariancex") c.positionVar.x = v;
+    else if (key == "sourcePositionVariancey") c.positionVar.y = v;
+    else if (key == "startParticleSize") c.startSize = v;
+    else if (key == "startParticleSizeVariance") c.startSizeVar = v;
+    else if (key == "finishParticleSize") c.endSize = v;
+    else if (key == "startColorRed") c.startColor[0] = v;
+    else if (key == "startColorGreen") c.startColor[1] = v;
+    else if (key == "startColorBlue") c.startColor[2] = v;
+    else if (key == "startColorAlpha") c.startColor[3] = v;
+    else if (key == "finishColorRed") c.endColor[0] = v;
+    else if (key == "finishColorGreen") c.endColor[1] = v;
+    else if (key == "finishColorBlue") c.endColor[2] = v;
+    else if (key == "finishColorAlpha") c.endColor[3] = v;
+    else if (key == "rotationStart") c.rotationStart = v;
+    else if (key == "rotationEnd") c.rotationEnd = v;
+    else if (key == "emissionRate") c.emissionRate = v;
+  }
+  if (!any) return std::nullopt;
+  c.life = std::max(c.life, 0.01f);
+  return c;
+}
+
+RefPtr<ParticleEmitter> ParticleEmitter::create(std::string_view plistFile) {
+  RefPtr<ParticleEmitter> e(new ParticleEmitter());
+  e->file_ = std::string(plistFile);
+  auto* assets = Runtime::get().backend().assets;
+  std::optional<std::string> text = assets ? assets->read(plistFile) : std::nullopt;
+  std::optional<ParticleConfig> config = text ? parseParticleList(*text) : std::nullopt;
+  if (!config) {
+    logMessage(LogLevel::Warn, "assets", "particle list \"" + e->file_ + "\" missing or unreadable: shows nothing");
+    return e;
+  }
+  e->config_ = *config;
+  e->valid_ = true;
+  if (!e->config_.texture.empty()) e->textureSize_ = Runtime::get().textures().get(e->config_.texture).size;
+  e->particles_.reserve(static_cast<std::size_t>(e->config_.maxParticles));
+  return e;
+}
+
+void ParticleEmitter::onEnter() {
+  Node::onEnter();
+  if (valid_) scheduleUpdate();
+}
+
+float ParticleEmitter::random01() {
+  seed_ = seed_ * 1664525u + 1013904223u;
+  return static_cast<float>(seed_ >> 8) / static_cast<float>(1u << 24);
+}
+
+void ParticleEmitter::emit() {
+  const ParticleConfig& c = config_;
+  auto var = [this](float base, float spread) { return base + spread * (random01() * 2 - 1); };
+  Particle p;
+  p.pos = {var(0, c.positionVar.x), var(0, c.positionVar.y)};
+  const float a = var(c.angle, c.angleVar) * std::numbers::pi_v<float> / 180;
+  const float s = var(c.speed, c.speedVar);
+  p.vel = {std::cos(a) * s, std::sin(a) * s};
+  p.age = 0;
+  p.life = std::max(0.01f, var(c.life, c.lifeVar));
+  p.size0 = std::max(0.0f, var(c.startSize, c.startSizeVar));
+  p.size1 = c.endSize < 0 ? p.size0 : c.endSize;
+  p.rot0 = c.rotationStart;
+  p.rot1 = c.rotationEnd;
+  particles_.push_back(p);
+}
+
+void ParticleEmitter::update(float dt) {
+  const ParticleConfig& c = config_;
+  elapsed_ += dt;
+  const bool emitting = c.duration < 0 || elapsed_ < c.duration;
+  if (emitting) {
+    const float rate = c.emissionRate > 0 ? c.emissionRate : static_cast<float>(c.maxParticles) / c.life;
+    emitCarry_ += rate * dt;
+    while (emitCarry_ >= 1 && static_cast<int>(particles_.size()) < c.maxParticles) {
+      emit();
+      emitCarry_ -= 1;
+    }
+    emitCarry_ = std::min(emitCarry_, 1.0f);
+  }
+  for (Particle& p : particles_) {
+    p.vel = p.vel + c.gravity * dt;
+    p.pos = p.pos + p.vel * dt;
+    p.age += dt;
+  }
+  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+}
+
+void ParticleEmitter::draw(DrawContext& ctx, const Affine& world) {
+  if (!valid_ || config_.texture.empty() || textureSize_.width <= 0) return;
+  const ParticleConfig& c = config_;
+  for (const Particle& p : particles_) {
+    const float t = std::clamp(p.age / p.life, 0.0f, 1.0f);
+    const float size = p.size0 + (p.size1 - p.size0) * t;
+    float col[4];
+    for (int i = 0; i < 4; ++i) col[i] = c.startColor[i] + (c.endColor[i] - c.startColor[i]) * t;
+    const float rot = (p.rot0 + (p.rot1 - p.rot0) * t) * std::numbers::pi_v<float> / 180;
+    const float h = size / 2, cs = std::cos(rot) * h, sn = std::sin(rot) * h;
+    backend::DrawItem item;
+    item.kind = backend::DrawItem::Kind::Image;
+    item.source = config_.texture;
+    const Vec2 corners[4] = {{-cs + sn, -sn - cs}, {cs + sn, sn - cs}, {cs - sn, sn + cs}, {-cs - sn, -sn + cs}};
+    for (int i = 0; i < 4; ++i) item.quad[i] = world.apply(p.pos + corners[i]);
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255); };
+    item.tint = {byte(col[0]), byte(col[1]), byte(col[2])};
+    item.opacity = static_cast<std::uint8_t>(byte(col[3]) * opacity() / 255);
+    item.globalZ = globalZOrder();
+    ctx.add(item);
+  }
+}
+
+}  // namespace eng

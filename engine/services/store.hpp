@@ -1,0 +1,96 @@
+#pragma once
+// The game's settings and progress: a key-value store kept in memory and saved to a crash-safe file.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace eng {
+
+// One write or flush, as the trace reports it: Write carries key and value text
+// ("true"/"false" for bools, decimal for ints); Flush carries neither.
+struct StoreEvent {
+  enum class Kind { Write, Flush } kind;
+  std::string_view key;
+  std::string_view value;
+};
+
+// What a key holds: a bool or an int.
+using StoreValue = std::variant<bool, int>;
+// Every key and its value, ordered by key; looked up by string_view without a temporary string.
+using StoreEntries = std::map<std::string, StoreValue, std::less<>>;
+
+// Keys and values live in memory; reads and writes never touch the disk, flush() saves them all.
+//
+// The file is one JSON object with a trailing newline: {"Sound": true, "Level": 3}.
+// Beside it flush() keeps "<name>.bak", the file as of the previous flush, and uses
+// "<name>.tmp" and "<name>.bak.tmp" while it writes; a crash at any moment leaves a good
+// copy under the main name or the backup.
+//
+// Loading, done by the file constructor:
+//  - main file missing: load the backup if there is one, else start empty (first launch, no log line);
+//  - main file damaged (unreadable, not JSON, not an object, or a number that is not an int):
+//    keep it as "<name>.damaged-<UTC time>[-n]", never replacing an earlier one, log a warning
+//    naming both, and load the backup; a damaged backup is kept aside the same way;
+//  - neither file loadable: start empty and log an error;
+//  - values of other kinds (strings, null, arrays, objects) are skipped with a log line: the game
+//    cannot read them, but flush() writes them back unchanged until the game sets that key.
+// Keys that are not valid UTF-8 work in memory but are left out of the file (with a log line).
+// Not thread-safe; keep one Store per file.
+class Store {
+ public:
+  // In memory only: flush() writes nothing and succeeds.
+  Store();
+  // File-backed: loads the file at once, with the fallbacks above. An empty path means in memory only.
+  explicit Store(std::filesystem::path file);
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+  Store(Store&&) = default;
+  Store& operator=(Store&&) = default;
+  // Writes nothing; call flush() to save.
+  ~Store() = default;
+
+  // The value of a bool key; an int key reads as value != 0; a missing key gives the fallback.
+  bool getBool(std::string_view key, bool fallback = false) const;
+  // The value of an int key; a bool key reads as 0 or 1; a missing key gives the fallback.
+  int getInt(std::string_view key, int fallback = 0) const;
+  // Whether the key holds a value the game can read.
+  bool has(std::string_view key) const;
+  // Stores a bool under the key (replacing a value of either kind), visible at once.
+  void setBool(std::string_view key, bool value);
+  // Stores an int under the key (replacing a value of either kind), visible at once.
+  void setInt(std::string_view key, int value);
+  // Saves the whole store so that a crash leaves the old or the new file; false and a log line on failure.
+  bool flush();
+  // Called after each write and after each flush, failed or not; an empty function stops the calls.
+  void setObserver(std::function<void(const StoreEvent&)> observer);
+  // The main file; empty for a store in memory only.
+  const std::filesystem::path& file() const;
+  // Every key the game can read, with its value.
+  const StoreEntries& entries() const;
+
+ private:
+  // What the store knows of a file on disk.
+  enum class FileState {
+    Absent,   // none there, or moved aside
+    Good,     // loaded from it or written by this store
+    Blocked,  // could be neither loaded nor moved aside: never replace it
+  };
+
+  void load();
+  void put(std::string_view key, StoreValue value);
+  bool save();
+  void refreshBackup();
+  void notify(const StoreEvent& event) const;
+
+  std::filesystem::path file_;
+  StoreEntries entries_;
+  std::map<std::string, std::string, std::less<>> foreign_;  // values of other kinds, as JSON text
+  std::function<void(const StoreEvent&)> observer_;
+  FileState main_ = FileState::Absent;
+  FileState backup_ = FileState::Absent;
+};
+
+}  // namespace eng

@@ -1,0 +1,453 @@
+#include "engine/services/store.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::LogLevel;
+using eng::Store;
+using eng::StoreEntries;
+using eng::StoreEvent;
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeText(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+class CaptureLog final : public eng::LogSink {
+ public:
+  struct Line {
+    LogLevel level;
+    std::string text;
+  };
+  void line(LogLevel level, std::string_view, std::string_view text) override { lines.push_back({level, std::string(text)}); }
+  std::optional<LogLevel> worst() const {
+    std::optional<LogLevel> out;
+    for (const Line& l : lines) out = out ? std::max(*out, l.level) : l.level;
+    return out;
+  }
+  bool mentions(std::string_view needle) const {
+    return std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.text.find(needle) != std::string::npos; });
+  }
+  std::string dump() const {
+    std::string out;
+    for (const Line& l : lines) out += l.text + "\n";
+    return out;
+  }
+  std::vector<Line> lines;
+};
+
+// A fresh folder and a captured log for each test.
+class StoreFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::setLogSink(&log_);
+    freshFolder();
+  }
+  void TearDown() override {
+    eng::setLogSink(nullptr);
+    removeFolder();
+  }
+  void freshFolder() {
+    removeFolder();
+    log_.lines.clear();
+    std::string pattern = (fs::temp_directory_path() / "store_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    main_ = dir_ / "save.json";
+    backup_ = dir_ / "save.json.bak";
+  }
+  void removeFolder() {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+
+  // Contents of the files kept aside as damaged, sorted.
+  std::vector<std::string> keptAside() const {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.path().filename().string().find(".damaged-") != std::string::npos) out.push_back(readText(entry.path()));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::vector<fs::path> keptAsidePaths() const {
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.path().filename().string().find(".damaged-") != std::string::npos) out.push_back(entry.path());
+    }
+    return out;
+  }
+
+  fs::path dir_;
+  fs::path main_;
+  fs::path backup_;
+  CaptureLog log_;
+};
+
+TEST(StoreValues, ReadsEachWriteAtOnceAcrossKinds) {
+  struct Case {
+    const char* name;
+    std::optional<eng::StoreValue> stored;
+    int intFallback;
+    bool boolFallback;
+    int wantInt;
+    bool wantBool;
+  };
+  const Case cases[] = {
+      {"missing key gives the fallbacks", std::nullopt, 7, true, 7, true},
+      {"true reads as 1", true, 7, false, 1, true},
+      {"false is not replaced by the fallbacks", false, 7, true, 0, false},
+      {"zero is not replaced by the fallbacks", 0, 7, true, 0, false},
+      {"negative int reads as true", -5, 0, false, -5, true},
+      {"int minimum", INT_MIN, 0, false, INT_MIN, true},
+      {"int maximum", INT_MAX, 0, false, INT_MAX, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store store;
+    if (c.stored) {
+      if (const bool* b = std::get_if<bool>(&*c.stored)) store.setBool("Key", *b);
+      if (const int* n = std::get_if<int>(&*c.stored)) store.setInt("Key", *n);
+    }
+    EXPECT_EQ(store.has("Key"), c.stored.has_value());
+    EXPECT_EQ(store.getInt("Key", c.intFallback), c.wantInt);
+    EXPECT_EQ(store.getBool("Key", c.boolFallback), c.wantBool);
+  }
+}
+
+TEST(StoreValues, LaterWriteReplacesValueAndKind) {
+  Store store;
+  store.setBool("Sound", true);
+  store.setInt("Sound", 5);
+  store.setInt("Level", 3);
+  store.setBool("Level", false);
+  EXPECT_EQ(store.entries(), (StoreEntries{{"Level", false}, {"Sound", 5}}));
+  EXPECT_TRUE(store.flush());
+  EXPECT_TRUE(store.file().empty());
+}
+
+TEST_F(StoreFileTest, RoundTripsThroughTheFile) {
+  const fs::path file = dir_ / "new" / "folder" / "save.json";
+  const StoreEntries values = {
+      {"Sound", true},        {"Music", false},  {"Level", 3},
+      {"Min", INT_MIN},       {"Max", INT_MAX},  {"", 1},
+      {"say \"hi\"\\\n", 2},  {"\xc3\xbc\xe2\x9c\x93", true},
+  };
+  {
+    Store store(file);
+    for (const auto& [key, value] : values) {
+      if (const bool* b = std::get_if<bool>(&value)) store.setBool(key, *b);
+      if (const int* n = std::get_if<int>(&value)) store.setInt(key, *n);
+    }
+    ASSERT_TRUE(store.flush());
+  }
+  const std::string text = readText(file);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  const nlohmann::json doc = nlohmann::json::parse(text);
+  ASSERT_TRUE(doc.is_object());
+  EXPECT_EQ(doc.size(), values.size());
+  EXPECT_EQ(doc["Level"], 3);
+  EXPECT_EQ(doc["Sound"], true);
+
+  Store again(file);
+  EXPECT_EQ(again.entries(), values);
+  EXPECT_TRUE(log_.lines.empty()) << log_.dump();
+}
+
+TEST_F(StoreFileTest, ObserverSeesEachWriteAndFlushInOrder) {
+  struct Seen {
+    StoreEvent::Kind kind;
+    std::string key, value, valueInStore;
+    bool operator==(const Seen&) const = default;
+  };
+  Store store(main_);
+  std::vector<Seen> seen;
+  store.setObserver([&](const StoreEvent& e) {
+    std::string now;
+    if (e.kind == StoreEvent::Kind::Write) {
+      const eng::StoreValue& v = store.entries().at(std::string(e.key));
+      now = std::holds_alternative<bool>(v) ? (std::get<bool>(v) ? "true" : "false") : std::to_string(std::get<int>(v));
+    } else {
+      now = Store(main_).getBool("Sound") ? "saved" : "not saved";  // the file is written before the event
+    }
+    seen.push_back({e.kind, std::string(e.key), std::string(e.value), now});
+  });
+  store.setBool("Sound", true);
+  store.setInt("Level", -12);
+  store.setInt("Level", INT_MIN);
+  store.flush();
+  store.setBool("Sound", false);
+  using K = StoreEvent::Kind;
+  const std::vector<Seen> want = {
+      {K::Write, "Sound", "true", "true"},
+      {K::Write, "Level", "-12", "-12"},
+      {K::Write, "Level", "-2147483648", "-2147483648"},
+      {K::Flush, "", "", "saved"},
+      {K::Write, "Sound", "false", "false"},
+  };
+  ASSERT_EQ(seen.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_TRUE(seen[i] == want[i]) << "event " << i << ": " << seen[i].key << "=" << seen[i].value << " ("
+                                    << seen[i].valueInStore << ")";
+  }
+}
+
+TEST_F(StoreFileTest, LoadFallsBackAndKeepsDamagedFiles) {
+  const std::string good = "{\"Sound\": true, \"Level\": 12}\n";
+  const StoreEntries goodValues = {{"Level", 12}, {"Sound", true}};
+  struct Case {
+    const char* name;
+    std::optional<std::string> main, backup;
+    StoreEntries want;
+    std::vector<std::string> damaged;  // files that must be kept aside
+    std::optional<LogLevel> level;     // worst log line; none = silent
+  };
+  const Case cases[] = {
+      {"first launch", std::nullopt, std::nullopt, {}, {}, std::nullopt},
+      {"plain object", good, std::nullopt, goodValues, {}, std::nullopt},
+      {"main missing", std::nullopt, good, goodValues, {}, LogLevel::Info},
+      {"main not JSON", std::string("\x00\x13garbage", 9), good, goodValues, {std::string("\x00\x13garbage", 9)}, LogLevel::Warn},
+      {"main cut short", "{\"Sound\": true, \"Lev", good, goodValues, {"{\"Sound\": true, \"Lev"}, LogLevel::Warn},
+      {"main empty", "", good, goodValues, {""}, LogLevel::Warn},
+      {"main not an object", "[1, 2]", good, goodValues, {"[1, 2]"}, LogLevel::Warn},
+      {"main has a fraction", "{\"Level\": 2.5}", good, goodValues, {"{\"Level\": 2.5}"}, LogLevel::Warn},
+      {"main int too big", "{\"Level\": 2147483648}", good, goodValues, {"{\"Level\": 2147483648}"}, LogLevel::Warn},
+      {"both damaged", "nope", "{", {}, {"nope", "{"}, LogLevel::Error},
+      {"main damaged, no backup", "nope", std::nullopt, {}, {"nope"}, LogLevel::Error},
+      {"main missing, backup damaged", std::nullopt, "[]", {}, {"[]"}, LogLevel::Error},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshFolder();
+    if (c.main) writeText(main_, *c.main);
+    if (c.backup) writeText(backup_, *c.backup);
+
+    std::optional<Store> store(std::in_place, main_);
+    EXPECT_EQ(store->entries(), c.want);
+    EXPECT_EQ(keptAside(), c.damaged);
+    EXPECT_EQ(log_.worst(), c.level) << log_.dump();
+    if (c.level >= LogLevel::Warn) {
+      EXPECT_TRUE(log_.mentions(main_.string())) << log_.dump();
+      for (const fs::path& kept : keptAsidePaths()) EXPECT_TRUE(log_.mentions(kept.string())) << log_.dump();
+    }
+
+    // Once saved, the store loads cleanly and the kept files stay as they were.
+    ASSERT_TRUE(store->flush()) << log_.dump();
+    store.reset();
+    log_.lines.clear();
+    EXPECT_EQ(Store(main_).entries(), c.want);
+    EXPECT_TRUE(log_.lines.empty()) << log_.dump();
+    EXPECT_EQ(keptAside(), c.damaged);
+  }
+}
+
+TEST_F(StoreFileTest, EachDamagedFileIsKeptUnderItsOwnName) {
+  for (const char* bytes : {"first bad", "second bad", "third bad"}) {
+    writeText(main_, bytes);
+    Store store(main_);
+    EXPECT_TRUE(store.entries().empty());
+  }
+  EXPECT_EQ(keptAside(), (std::vector<std::string>{"first bad", "second bad", "third bad"}));
+}
+
+TEST_F(StoreFileTest, BackupHoldsThePreviousFlushAndStandsInForADamagedMain) {
+  Store store(main_);
+  store.setInt("Level", 1);
+  ASSERT_TRUE(store.flush());
+  store.setInt("Level", 2);
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(Store(main_).getInt("Level"), 2);
+  EXPECT_EQ(Store(backup_).getInt("Level"), 1);
+
+  writeText(main_, "{\"Level\": 2");  // as if the disk lost the end of the file
+  EXPECT_EQ(Store(main_).getInt("Level"), 1);
+  EXPECT_EQ(keptAside(), std::vector<std::string>{"{\"Level\": 2"});
+  EXPECT_TRUE(log_.mentions(backup_.string())) << log_.dump();
+}
+
+TEST_F(StoreFileTest, LeftoversOfAnInterruptedFlushAreIgnoredThenReplaced) {
+  {
+    Store store(main_);
+    store.setInt("Level", 1);
+    ASSERT_TRUE(store.flush());
+  }
+  const fs::path temp = dir_ / "save.json.tmp";
+  const fs::path backupTemp = dir_ / "save.json.bak.tmp";
+  writeText(temp, "{\"Level\": 99, \"Sou");
+  writeText(backupTemp, "{\"Level\": 98}");
+
+  Store store(main_);
+  EXPECT_EQ(store.entries(), (StoreEntries{{"Level", 1}}));
+  store.setInt("Level", 2);
+  ASSERT_TRUE(store.flush());
+  EXPECT_FALSE(fs::exists(temp));
+  EXPECT_FALSE(fs::exists(backupTemp));
+  EXPECT_EQ(Store(main_).entries(), (StoreEntries{{"Level", 2}}));
+  EXPECT_EQ(Store(backup_).entries(), (StoreEntries{{"Level", 1}}));
+  EXPECT_TRUE(log_.lines.empty()) << log_.dump();
+}
+
+TEST_F(StoreFileTest, OtherValueKindsAreSkippedButWrittenBack) {
+  writeText(main_, R"({"Level": 4, "Name": "Ann", "List": [1, 2], "Nothing": null, "More": {"a": 1}})");
+  Store store(main_);
+  EXPECT_EQ(store.entries(), (StoreEntries{{"Level", 4}}));
+  EXPECT_FALSE(store.has("Name"));
+  for (const char* key : {"\"Name\"", "\"List\"", "\"Nothing\"", "\"More\""}) EXPECT_TRUE(log_.mentions(key)) << key;
+  EXPECT_TRUE(keptAside().empty());
+
+  store.setInt("Name", 7);  // the game's own value wins over the one it could not read
+  ASSERT_TRUE(store.flush());
+  const nlohmann::json doc = nlohmann::json::parse(readText(main_));
+  EXPECT_EQ(doc, nlohmann::json::parse(R"({"Level": 4, "Name": 7, "List": [1, 2], "Nothing": null, "More": {"a": 1}})"));
+}
+
+TEST_F(StoreFileTest, UnusableFolderLogsAndTouchesNothing) {
+  const fs::path blocker = dir_ / "blocker";
+  writeText(blocker, "not a folder");
+  const fs::path file = blocker / "save.json";
+
+  Store store(file);
+  EXPECT_TRUE(store.entries().empty());
+  EXPECT_EQ(log_.worst(), LogLevel::Error);
+  EXPECT_TRUE(log_.mentions(file.string())) << log_.dump();
+
+  store.setInt("Level", 5);
+  EXPECT_EQ(store.getInt("Level"), 5);
+  log_.lines.clear();
+  EXPECT_FALSE(store.flush());
+  EXPECT_EQ(log_.worst(), LogLevel::Error);
+  EXPECT_EQ(readText(blocker), "not a folder");
+}
+
+TEST_F(StoreFileTest, KeyThatIsNotUtf8StaysInMemoryOnly) {
+  Store store(main_);
+  store.setInt("Level", 3);
+  store.setInt("\xff\xfe", 1);
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(store.getInt("\xff\xfe"), 1);
+  EXPECT_TRUE(log_.mentions("\\xff\\xfe")) << log_.dump();
+  EXPECT_EQ(Store(main_).entries(), (StoreEntries{{"Level", 3}}));
+}
+
+// Child process running tests/helpers/store_crash_child on one store file.
+class CrashChild {
+ public:
+  explicit CrashChild(const fs::path& file) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    ready_ = fds[0];
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    const std::string binary = std::string(CORVALEN_TEST_BINARY_DIR) + "/store_crash_child";
+    const std::string arg = file.string();
+    char* argv[] = {const_cast<char*>(binary.c_str()), const_cast<char*>(arg.c_str()), nullptr};
+    if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+  }
+  ~CrashChild() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (ready_ >= 0) close(ready_);
+  }
+  // Waits for the child's first flush; false if it exits first (or hangs for 20 s).
+  bool waitReady() {
+    if (pid_ <= 0) return false;
+    pollfd p{ready_, POLLIN, 0};
+    char byte = 0;
+    return poll(&p, 1, 20000) == 1 && read(ready_, &byte, 1) == 1;
+  }
+  // Kills the child; true if it was still running then.
+  bool killNow() {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int ready_ = -1;
+};
+
+// The state the child writes in one round: every key follows from "Seq".
+::testing::AssertionResult consistent(const StoreEntries& entries) {
+  const auto seq = entries.find("Seq");
+  if (seq == entries.end() || !std::holds_alternative<int>(seq->second)) return ::testing::AssertionFailure() << "no Seq";
+  const int s = std::get<int>(seq->second);
+  StoreEntries want = {{"Seq", s}, {"Odd", s % 2 != 0}};
+  for (int k = 0; k < 32; ++k) want.emplace("Cell" + std::to_string(k), s * 100 + k);
+  if (entries != want) return ::testing::AssertionFailure() << "keys disagree with Seq " << s;
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(StoreFileTest, KilledDuringFlushesLeavesAConsistentStore) {
+  const std::uint32_t seed = 20240617;
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> delayUs(0, 4000);
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  const auto start = std::chrono::steady_clock::now();
+
+  int lastSeq = 0;
+  for (int round = 0; round < 40 && std::chrono::steady_clock::now() - start < std::chrono::seconds(8); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    {
+      CrashChild child(main_);
+      ASSERT_TRUE(child.waitReady()) << "store_crash_child did not start or failed to flush";
+      std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+      ASSERT_TRUE(child.killNow()) << "store_crash_child stopped on its own";
+    }
+    log_.lines.clear();
+    const Store store(main_);
+    ASSERT_TRUE(consistent(store.entries()));
+    EXPECT_TRUE(log_.lines.empty()) << log_.dump();
+    EXPECT_TRUE(keptAside().empty());
+    // Every flush the child finished survives; each round finishes at least one.
+    const int seq = store.getInt("Seq");
+    EXPECT_GT(seq, lastSeq);
+    lastSeq = seq;
+    if (fs::exists(backup_)) {
+      const Store backup(backup_);
+      EXPECT_TRUE(consistent(backup.entries()));
+      EXPECT_LE(backup.getInt("Seq"), seq);
+    }
+  }
+}
+
+}  // namespace
