@@ -40,7 +40,7 @@ constexpr std::string_view kBoolKey = "LevelUnlocked_Stage_042";
 // A store shaped like a save game: a bool and an int per level.
 void fill(eng::Store& store, int levels) {
   for (int i = 0; i < levels; ++i) {
-    char n[8];
+    char n[16];
     std::snprintf(n, sizeof n, "%03d", i);
     store.setInt(std::string("LevelBestScore_Stage_") + n, i * 1000);
     store.setBool(std::string("LevelUnlocked_Stage_") + n, i % 3 != 0);

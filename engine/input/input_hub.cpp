@@ -71,14 +71,7 @@ std::vector<Node*> InputHub::priorityOrder() const {
   std::vector<Item> items;
   // Drawing order of the running scene: children below zero, the node, then the rest.
   auto walk = [&items](auto&& self, Node* n) -> void {
-    const auto& kids = n->children();
-    std::vector<Node*> sorted;
-    sorted.reserve(kids.size());
-    for (const auto& k : kids) sorted.push_back(k.get());
-    std::stable_sort(sorted.begin(), sorted.end(), [](Node* a, Node* b) {
-      if (a->localZOrder() != b->localZOrder()) return a->localZOrder() < b->localZOrder();
-      return a->arrival() < b->arrival();
-    });
+    const std::vector<Node*> sorted = n->childrenInDrawOrder();
     std::size_t i = 0;
     for (; i < sorted.size() && sorted[i]->localZOrder() < 0; ++i) self(self, sorted[i]);
     items.push_back({n, n->globalZOrder()});

@@ -74,14 +74,8 @@ void Menu::cleanup() {
 }
 
 MenuItemImage* Menu::itemAt(Vec2 p) const {
-  const auto& kids = children();
   // Topmost item first: the reverse of the drawing order.
-  std::vector<Node*> order;
-  for (const auto& k : kids) order.push_back(k.get());
-  std::stable_sort(order.begin(), order.end(), [](Node* a, Node* b) {
-    if (a->localZOrder() != b->localZOrder()) return a->localZOrder() < b->localZOrder();
-    return a->arrival() < b->arrival();
-  });
+  const std::vector<Node*> order = childrenInDrawOrder();
   for (auto it = order.rbegin(); it != order.rend(); ++it)
     if (auto* item = dynamic_cast<MenuItemImage*>(*it); item && item->hits(p)) return item;
   return nullptr;

@@ -187,6 +187,17 @@ void Node::cleanup() {
   }
 }
 
+std::vector<Node*> Node::childrenInDrawOrder() const {
+  std::vector<Node*> order;
+  order.reserve(children_.size());
+  for (const auto& c : children_) order.push_back(c.get());
+  std::stable_sort(order.begin(), order.end(), [](Node* a, Node* b) {
+    if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
+    return a->arrival_ < b->arrival_;
+  });
+  return order;
+}
+
 void Node::sortChildren() {
   if (childrenSorted_) return;
   std::stable_sort(children_.begin(), children_.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {

@@ -38,6 +38,8 @@ class Node : public Ref {
   void removeAllChildren();
   Node* parent() const { return parent_; }
   const std::vector<RefPtr<Node>>& children() const { return children_; }
+  // Children in drawing order: local z, then order of arrival.
+  std::vector<Node*> childrenInDrawOrder() const;
   // True while the node belongs to a running scene.
   bool isRunning() const { return running_; }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/input/input_hub.hpp"
+#include "engine/scene/scene.hpp"
 #include "engine/scene/texture_cache.hpp"
 #include "engine/services/store.hpp"
 #include "engine/stage/stage.hpp"
@@ -33,6 +34,12 @@ Runtime::Runtime(Backend backend, std::unique_ptr<Store> store)
   gCurrent = this;
   stage_ = std::make_unique<Stage>(*this);
   input_ = std::make_unique<InputHub>(*stage_);
+  stage_->setSceneObserver([this](Scene* scene) {
+    if (!scene) return;
+    // Screens are named by the layer their scene holds.
+    const auto& kids = scene->children();
+    emit("scene", kids.empty() ? scene->className() : kids.front()->className());
+  });
   input_->setSwitchObserver([this](bool on) { emit("input", on ? "on" : "off"); });
   store_->setObserver([this](const StoreEvent& e) {
     if (e.kind == StoreEvent::Kind::Flush) {

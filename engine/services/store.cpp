@@ -49,7 +49,12 @@ fs::path folderOf(const fs::path& file) {
 
 std::string errorText(int err) { return std::generic_category().message(err); }
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const fs::path& path) {
+  std::string out = "'";
+  out += path.native();
+  out += '\'';
+  return out;
+}
 
 // Keys as a log line can show them: bytes outside printable ASCII become \xNN.
 std::string printable(std::string_view key) {

@@ -429,7 +429,7 @@ TEST_F(StoreFileTest, KilledDuringFlushesLeavesAConsistentStore) {
     SCOPED_TRACE("round " + std::to_string(round));
     {
       CrashChild child(main_);
-      ASSERT_TRUE(child.waitReady()) << "store_crash_child did not start or failed to flush";
+      ASSERT_TRUE(child.waitReady()) << CORVALEN_TEST_BINARY_DIR "/store_crash_child did not start or failed to flush";
       std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
       ASSERT_TRUE(child.killNow()) << "store_crash_child stopped on its own";
     }

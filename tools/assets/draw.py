@@ -128,7 +128,8 @@ class Canvas:
         self.put(layer)
 
     def shadow(self, m: Image.Image, dx=0.0, dy=4.0, blur=4.0, alpha=0.35, colour=(0, 0, 0)):
-        sm = ImageChops.offset(m, round(dx * self.sup), round(dy * self.sup))
+        sm = Image.new("L", m.size, 0)
+        sm.paste(m, (round(dx * self.sup), round(dy * self.sup)))
         if blur > 0:
             sm = sm.filter(ImageFilter.GaussianBlur(blur * self.sup))
         self.fill(sm, colour, alpha)
@@ -316,3 +317,33 @@ def star(c: Canvas, cx, cy, r, fill=GOLD, rim=(196, 120, 10), alpha=1.0):
     c.fill(outer, rim, alpha)
     inner = c.polygon_mask(star_points(cx, cy, r * 0.82, r * 0.41))
     c.fill_vgradient(inner, mix(fill, WHITE, 0.45), fill, cy - r, cy + r)
+
+
+def text_mask(c: Canvas, cx, cy, s, size, width=0.0, anchor="mm"):
+    m = c.mask()
+    ImageDraw.Draw(m).text((cx * c.sup, cy * c.sup), s, font=font(size * c.sup), anchor=anchor, fill=255,
+                           stroke_width=round(width * c.sup), stroke_fill=255)
+    return m
+
+
+def fancy_text(c: Canvas, cx, cy, s, size, top, bottom, outline, width=None, white_rim=True, max_width=None):
+    """Big title lettering: gradient fill, dark outline, white outer rim, shadow."""
+    if max_width is not None:
+        while size > 8 and _text_width(s, size) + 2 * (width or size * 0.1) > max_width:
+            size -= 1
+    width = size * 0.1 if width is None else width
+    fill = text_mask(c, cx, cy, s, size)
+    dark = text_mask(c, cx, cy, s, size, width)
+    if white_rim:
+        rim = dark.filter(ImageFilter.MaxFilter(_odd(width * 0.9 * c.sup)))
+        c.shadow(rim, dy=size * 0.06, blur=size * 0.04, alpha=0.4)
+        c.fill(rim, WHITE)
+    else:
+        c.shadow(dark, dy=size * 0.05, blur=size * 0.03, alpha=0.4)
+    c.fill(dark, outline)
+    y0 = cy - size * 0.45
+    c.fill_vgradient(fill, top, bottom, y0, cy + size * 0.35)
+    shine = ImageChops.multiply(fill, c.polygon_mask([(0, 0), (c.dw, 0), (c.dw, cy - size * 0.08),
+                                                      (0, cy - size * 0.02)]))
+    c.fill(shine, WHITE, 0.25)
+    return size

@@ -85,25 +85,28 @@ def restart(c: Canvas, cx, cy, s):
     """A circular arrow, turning clockwise."""
     m = c.mask()
     r = s * 0.4
-    w = s * 0.17
-    _arc(m, cx, cy, r, -60, 220, w)
-    a = math.radians(-60)
+    w = s * 0.16
+    _arc(m, cx, cy, r, 20, 290, w)
+    a = math.radians(290)
     tip = (cx + (r - w / 2) * math.cos(a), cy + (r - w / 2) * math.sin(a))
-    _arrow_head(m, (tip[0] + s * 0.06, tip[1] + s * 0.1), 30, s * 0.3)
+    _arrow_head(m, (tip[0] + s * 0.16, tip[1] + s * 0.08), 25, s * 0.3)
     return m
 
 
 def undo(c: Canvas, cx, cy, s):
     """A hooked arrow pointing back to the left."""
     m = c.mask()
-    w = s * 0.18
-    r = s * 0.28
-    ax, ay = cx + s * 0.06, cy + s * 0.02
-    _d(m).arc([(ax - r) * SUPER, (ay - r) * SUPER, (ax + r + 0) * SUPER, (ay + r) * SUPER], -90, 90,
+    w = s * 0.17
+    r = s * 0.27
+    ax, ay = cx + s * 0.1, cy + s * 0.06
+    _d(m).arc([(ax - r) * SUPER, (ay - r) * SUPER, (ax + r) * SUPER, (ay + r) * SUPER], -90, 80,
               fill=255, width=round(w * SUPER))
-    _line(m, [(ax - s * 0.12, ay + r - w / 2), (ax, ay + r - w / 2)], w)
-    _line(m, [(ax - s * 0.18, ay - r + w / 2), (ax, ay - r + w / 2)], w)
-    _arrow_head(m, (ax - s * 0.44, ay - r + w / 2), 180, s * 0.34)
+    a = math.radians(80)
+    ex, ey = ax + (r - w / 2) * math.cos(a), ay + (r - w / 2) * math.sin(a)
+    _d(m).ellipse([(ex - w / 2) * SUPER, (ey - w / 2) * SUPER, (ex + w / 2) * SUPER, (ey + w / 2) * SUPER], fill=255)
+    top = ay - r + w / 2
+    _line(m, [(ax - s * 0.2, top), (ax, top)], w)
+    _arrow_head(m, (ax - s * 0.5, top), 180, s * 0.32)
     return m
 
 

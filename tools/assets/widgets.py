@@ -43,8 +43,8 @@ def text_button(w, h, colour, label, glyph=None, emoji_char=None, size=None, squ
 def round_icon_button(w, h, colour, glyph, caption=None, squeeze=SQUEEZE, glyph_scale=0.62):
     """A round button with a white glyph and an optional small word under it."""
     c = Canvas(w, h, squeeze)
-    r = min(c.dw, c.dh) / 2 - 3
-    cx, cy = c.dw / 2, c.dh / 2 - 1
+    r = min(c.dw, c.dh) / 2 - 5
+    cx, cy = c.dw / 2, c.dh / 2 - 1.5
     fcy, fr = round_button(c, cx, cy, r, colour)
     outline = BUTTON_COLOURS[colour][3] + (255,)
     if caption:
@@ -52,6 +52,6 @@ def round_icon_button(w, h, colour, glyph, caption=None, squeeze=SQUEEZE, glyph_
         icons.glyph(c, gm, WHITE, outline, 1.6)
         c.text(cx, fcy + fr * 0.56, caption, fr * 0.34, WHITE, outline, width=2.0, max_width=fr * 1.5)
     else:
-        gm = glyph(c, cx, fcy, fr * glyph_scale * 1.5)
+        gm = glyph(c, cx, fcy, fr * glyph_scale * 2.0)
         icons.glyph(c, gm, WHITE, outline, 2.0)
     return c.finish()

@@ -1,0 +1,78 @@
+#include "app/game_application.hpp"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/globals.hpp"
+#include "app/splash_screen.hpp"
+#include "engine/core/log.hpp"
+#include "engine/services/audio.hpp"
+#include "engine/services/runtime.hpp"
+#include "engine/stage/stage.hpp"
+
+namespace {
+
+// Holds the one application object until the library is unloaded.
+std::unique_ptr<GameApplication> gApplicationHolder;
+
+const eng::Size kDesignSize{768, 1024};
+
+}  // namespace
+
+void corvalen_app_init(void*) {
+  eng::systemLog(eng::LogLevel::Debug, "main", __func__);
+  auto fresh = std::make_unique<GameApplication>();
+  std::unique_ptr<GameApplication> old = std::move(gApplicationHolder);
+  gApplicationHolder = std::move(fresh);
+  old.reset();
+}
+
+GameApplication* CurrentGameApplication() { return gApplicationHolder.get(); }
+
+eng::View::Attributes GameApplication::contextAttributes() const { return {8, 8, 8, 8, 24, 8}; }
+
+void WriteFirstLaunchDefaults() {
+  if (StoredBool(key::FirstTimeLaunch)) return;
+  // The marker goes last: a first launch cut short is simply done again at the next start,
+  // instead of leaving a store that claims defaults it does not hold.
+  StoreInt(key::LevelOpen, 1);
+  StoreInt(key::TotalHint, 3);
+  StoreInt(key::TotalShuffle, 3);
+  StoreInt(key::TotalUndo, 3);
+  StoreInt(key::SelectedTheme, 1);
+  char name[32];
+  for (int theme = 1; theme <= 6; ++theme) {
+    std::snprintf(name, sizeof name, key::ThemeUnlockFormat, theme);
+    StoreBool(name, false);
+  }
+  StoreBool("Theme_UnLock_1", true);
+  StoreBool(key::FirstTimeLaunch, true);
+}
+
+void LoadSharedState() {
+  SelectedPlayArea = StoredInt(key::LevelOpen);
+  TotalHint = StoredInt(key::TotalHint);
+  TotalShuffle = StoredInt(key::TotalShuffle);
+  TotalUndo = StoredInt(key::TotalUndo);
+  SelectedTheme = StoredInt(key::SelectedTheme);
+}
+
+bool GameApplication::didFinishLaunching() {
+  WriteFirstLaunchDefaults();
+  LoadSharedState();
+  eng::Stage& stage = eng::Runtime::get().stage();
+  if (!stage.view()) stage.setView(eng::View::create("Corvalen"));
+  isIphon5 = 1;
+  Scale_XY = 0.8f;
+  stage.view()->setDesignResolution(kDesignSize, eng::FitPolicy::ExactFit);
+  eng::audio::playMusic("Gralvik_BG_Music.mp3", true);
+  eng::audio::setMusicVolume(0.1f);
+  stage.setStatsVisible(false);
+  stage.setFrameInterval(1.0 / 60);
+  stage.runWithScene(Splace_Screen::createScene());
+  return true;
+}
+
+void GameApplication::didEnterBackground() { eng::Runtime::get().stage().stopLoop(); }
+
+void GameApplication::willEnterForeground() { eng::Runtime::get().stage().startLoop(); }

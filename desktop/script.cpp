@@ -1,0 +1,72 @@
+#include "desktop/script.hpp"
+
+#include <cmath>
+#include <sstream>
+
+namespace corvalen {
+namespace {
+
+struct Verb {
+  const char* word;
+  ScriptEvent::Kind kind;
+  bool point;
+};
+
+constexpr Verb kVerbs[] = {
+    {"down", ScriptEvent::Kind::Down, true},          {"move", ScriptEvent::Kind::Move, true},
+    {"up", ScriptEvent::Kind::Up, true},              {"tap", ScriptEvent::Kind::Tap, true},
+    {"back", ScriptEvent::Kind::Back, false},         {"reward", ScriptEvent::Kind::Reward, false},
+    {"background", ScriptEvent::Kind::Background, false}, {"foreground", ScriptEvent::Kind::Foreground, false},
+    {"dump", ScriptEvent::Kind::Dump, false},         {"shot", ScriptEvent::Kind::Shot, false},
+    {"quit", ScriptEvent::Kind::Quit, false},
+};
+
+}  // namespace
+
+std::optional<ScriptEvent> parseScriptLine(std::string_view raw, int lineNumber, std::string& error) {
+  error.clear();
+  std::string line(raw.substr(0, raw.find('#')));
+  std::istringstream in(line);
+  std::string at, verb;
+  if (!(in >> at)) return std::nullopt;  // blank or comment
+  auto fail = [&](const std::string& why) -> std::optional<ScriptEvent> {
+    error = "line " + std::to_string(lineNumber) + ": " + why;
+    return std::nullopt;
+  };
+  ScriptEvent e;
+  e.line = lineNumber;
+  if (at != "at" || !(in >> e.time) || !std::isfinite(e.time) || e.time < 0) return fail("expected 'at T' with T >= 0");
+  if (!(in >> verb)) return fail("missing event after the time");
+  const Verb* found = nullptr;
+  for (const Verb& v : kVerbs)
+    if (verb == v.word) found = &v;
+  if (!found) return fail("unknown event '" + verb + "'");
+  e.kind = found->kind;
+  if (found->point && !(in >> e.x >> e.y)) return fail("'" + verb + "' needs X Y");
+  if (e.kind == ScriptEvent::Kind::Shot) {
+    std::getline(in >> std::ws, e.path);
+    while (!e.path.empty() && std::isspace(static_cast<unsigned char>(e.path.back()))) e.path.pop_back();
+    if (e.path.empty()) return fail("'shot' needs a PNG path");
+  }
+  std::string extra;
+  if (e.kind != ScriptEvent::Kind::Shot && (in >> extra)) return fail("unexpected '" + extra + "'");
+  return e;
+}
+
+std::vector<ScriptEvent> parseScript(std::string_view text, std::vector<std::string>& errors) {
+  std::vector<ScriptEvent> events;
+  std::istringstream in{std::string(text)};
+  std::string line, error;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    if (auto e = parseScriptLine(line, n, error)) {
+      events.push_back(std::move(*e));
+    } else if (!error.empty()) {
+      errors.push_back(error);
+    }
+  }
+  return events;
+}
+
+}  // namespace corvalen

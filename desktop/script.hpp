@@ -1,0 +1,25 @@
+#pragma once
+// Input scripts: one event per line, "at T verb [args]", times in seconds from start,
+// positions in design units; "#" starts a comment.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvalen {
+
+struct ScriptEvent {
+  enum class Kind { Down, Move, Up, Tap, Back, Reward, Background, Foreground, Dump, Shot, Quit } kind;
+  double time = 0;
+  float x = 0, y = 0;
+  std::string path;  // shot
+  int line = 0;
+};
+
+// Parses one line; empty for blank and comment lines. A malformed line sets error.
+std::optional<ScriptEvent> parseScriptLine(std::string_view line, int lineNumber, std::string& error);
+
+// Parses a whole script; malformed lines are reported in errors and skipped.
+std::vector<ScriptEvent> parseScript(std::string_view text, std::vector<std::string>& errors);
+
+}  // namespace corvalen

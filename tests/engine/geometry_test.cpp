@@ -1,0 +1,117 @@
+#include "engine/core/geometry.hpp"
+
+#include "engine/scene/sprite.hpp"
+#include "tests/engine/world.hpp"
+
+using eng::Rect;
+using eng::Vec2;
+
+namespace {
+
+struct CircleCase {
+  const char* name;
+  Vec2 centre;
+  float radius;
+  bool hits;
+};
+
+class RectCircle : public ::testing::TestWithParam<CircleCase> {};
+
+TEST_P(RectCircle, ClosestPointWithinTheRadius) {
+  const Rect r{{0, 0}, {100, 100}};
+  EXPECT_EQ(r.intersectsCircle(GetParam().centre, GetParam().radius), GetParam().hits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RectCircle,
+                         ::testing::Values(CircleCase{"Inside", {50, 50}, 1, true},
+                                           CircleCase{"OnTheEdge", {100, 50}, 1, true},
+                                           CircleCase{"OneAwayFromTheEdge", {101, 50}, 1, true},
+                                           CircleCase{"JustPastTheEdge", {101.01f, 50}, 1, false},
+                                           CircleCase{"NearTheCornerDiagonal", {100.7f, 100.7f}, 1, true},
+                                           CircleCase{"PastTheCornerDiagonal", {100.8f, 100.8f}, 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RectContains, EdgesAreInside) {
+  const Rect r{{10, 20}, {30, 40}};
+  EXPECT_TRUE(r.contains({10, 20}));
+  EXPECT_TRUE(r.contains({40, 60}));
+  EXPECT_FALSE(r.contains({40.001f, 60}));
+  EXPECT_FALSE(r.contains({9.999f, 30}));
+}
+
+class Transforms : public test::World {};
+
+struct BoxCase {
+  const char* name;
+  Vec2 anchor;
+  float sx, sy;
+  float rotation;
+  Rect expected;
+};
+
+class BoundingBoxes : public test::World, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(BoundingBoxes, InTheParentsSpaceWithTheCurrentTransform) {
+  const BoxCase c = GetParam();
+  h.assets.overrideImage("box.png", {100, 100});
+  auto s = eng::Sprite::create("box.png");
+  s->setPosition(200, 300);
+  s->setAnchorPoint(c.anchor);
+  s->setScale(c.sx, c.sy);
+  s->setRotation(c.rotation);
+  const Rect b = s->boundingBox();
+  EXPECT_NEAR(b.minX(), c.expected.minX(), 1e-3);
+  EXPECT_NEAR(b.minY(), c.expected.minY(), 1e-3);
+  EXPECT_NEAR(b.size.width, c.expected.size.width, 1e-3);
+  EXPECT_NEAR(b.size.height, c.expected.size.height, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoundingBoxes,
+    ::testing::Values(BoxCase{"CentreAnchor", {0.5f, 0.5f}, 1, 1, 0, {{150, 250}, {100, 100}}},
+                      BoxCase{"TileScale", {0.5f, 0.5f}, 0.8f, 0.8f, 0, {{160, 260}, {80, 80}}},
+                      BoxCase{"TopAnchor", {0.5f, 1}, 1, 0.8f, 0, {{150, 220}, {100, 80}}},
+                      BoxCase{"LowerLeftAnchor", {0, 0}, 2, 1, 0, {{200, 300}, {200, 100}}},
+                      BoxCase{"QuarterTurn", {0.5f, 0.5f}, 2, 1, 90, {{150, 200}, {100, 200}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Transforms, WindowSizedLayerScalesAboutTheWindowCentre) {
+  auto board = eng::Layer::create();
+  board->setScale(1.2f, 0.96f);
+  board->setPosition(10, 0);
+  scene->addChild(board);
+  auto child = eng::Node::create();
+  child->setPosition(100, 700);
+  board->addChild(child);
+  const Vec2 p = child->toDrawingSpace({0, 0});
+  EXPECT_FLOAT_EQ(p.x, 384 + 1.2f * (100 - 384) + 10);
+  EXPECT_FLOAT_EQ(p.y, 512 + 0.96f * (700 - 512));
+  const auto back = board->toNodeSpace(p);
+  ASSERT_TRUE(back);
+  EXPECT_NEAR(back->x, 100, 1e-3);
+  EXPECT_NEAR(back->y, 700, 1e-3);
+}
+
+class BareLayer : public eng::Layer {};
+
+TEST_F(Transforms, BareLayerScalesAboutItsOrigin) {
+  eng::RefPtr<BareLayer> layer(new BareLayer());
+  layer->setPosition(0, 113);
+  layer->setScale(1.0f, 0.78f);
+  scene->addChild(layer);
+  auto child = eng::Node::create();
+  child->setPosition(384, 512);
+  layer->addChild(child);
+  const Vec2 p = child->toDrawingSpace({0, 0});
+  EXPECT_FLOAT_EQ(p.x, 384);
+  EXPECT_NEAR(p.y, 512.36f, 1e-3);
+}
+
+TEST_F(Transforms, ScaleZeroMakesTheNodeUnhittable) {
+  auto n = eng::Node::create();
+  n->setScale(0);
+  scene->addChild(n);
+  EXPECT_FALSE(n->toNodeSpace({10, 10}).has_value());
+}
+
+}  // namespace
