@@ -10,14 +10,13 @@ checked by tests/resources/resources_test.cpp:
 from __future__ import annotations
 
 import math
-import random
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
 import icons
 import scenes
 import tiles
-from draw import (BROWN, BUTTON_COLOURS, CREAM, GOLD, RIM, WHITE, Canvas, _odd, emoji, fancy_text, mix, outlined,
+from draw import (BROWN, BUTTON_COLOURS, GOLD, WHITE, Canvas, _odd, emoji, fancy_text, mix, outlined,
                   panel, ribbon, round_button, star, star_points)
 from widgets import SQUEEZE, round_icon_button, text_button
 
@@ -538,85 +537,108 @@ def particle_sparkle():
 
 # -- the whole set ----------------------------------------------------------------------
 
-def build(backgrounds):
-    """Returns {file name: picture} for every interface picture."""
-    out = {}
-    out["QX_PA_Box.png"] = tiles.tile_box()
-    out["QX_PA_Black_Box.png"] = tiles.tile_shade()
+def _theme_item_from_file(n, path, selected):
+    return theme_item(n, Image.open(path).convert("RGBA"), selected)
+
+
+def _text_button(*args, **kwargs):
+    return text_button(*args, **kwargs)
+
+
+def tasks(background_files):
+    """[(file name, function, args, kwargs)] for every interface picture.
+
+    ``background_files`` are the six theme backgrounds already written, which
+    the theme picker shows in miniature.
+    """
+    t = []
+
+    def add(name, fn, *args, **kwargs):
+        t.append((name, fn, args, kwargs))
+
+    add("QX_PA_Box.png", tiles.tile_box)
+    add("QX_PA_Black_Box.png", tiles.tile_shade)
     for k in range(1, len(tiles.TILE_EMOJI) + 1):
-        out[f"QX_PA_Icon_{k}.png"] = tiles.tile_icon(k)
-    out["QX_PA_Title_1.png"] = top_bar()
-    out["QX_PA_Title_2.png"] = bottom_bar()
-    out["QX_PA_Panel_2.png"] = tray_bar()
-    for kind, (file, colour, glyph, word) in BOOSTERS.items():
-        out[file] = booster(colour, glyph, word)
-    out["QX_PA_Lock_Item.png"] = booster_locked()
-    out["QX_PA_Setting.png"] = settings_button()
-    out["QX_PA_Gift.png"] = gift_button()
-    out["QX_PA_Ray.png"] = rays(200, (255, 230, 120))
-    out["Ad_BlackPart_120.png"] = play_overlay()
-    out["PA_Hand_1.png"] = hand(1)
-    out["PA_Hand_2.png"] = hand(2)
+        add(f"QX_PA_Icon_{k}.png", tiles.tile_icon, k)
+    add("QX_PA_Title_1.png", top_bar)
+    add("QX_PA_Title_2.png", bottom_bar)
+    add("QX_PA_Panel_2.png", tray_bar)
+    for kind in BOOSTERS:
+        add(BOOSTERS[kind][0], booster_for, kind)
+    add("QX_PA_Lock_Item.png", booster_locked)
+    add("QX_PA_Setting.png", settings_button)
+    add("QX_PA_Gift.png", gift_button)
+    add("QX_PA_Ray.png", rays, 200, (255, 230, 120))
+    add("Ad_BlackPart_120.png", play_overlay)
+    add("PA_Hand_1.png", hand, 1)
+    add("PA_Hand_2.png", hand, 2)
     for i, kind in enumerate(("undo", "hint", "shuffle"), start=1):
-        out[f"QX_PA_instruction_{i}.png"] = instruction_page(kind)
-    out["QX_PA_Get.png"] = text_button(*POPUP_BUTTON, "green", "Got it!", icons.check)
+        add(f"QX_PA_instruction_{i}.png", instruction_page, kind)
+    add("QX_PA_Get.png", _text_button, *POPUP_BUTTON, "green", "Got it!", icons.check)
 
-    out["BlackBG.png"] = dimmer()
-    out["LF_loading.png"] = spinner()
-    out["QX_LCS_Popup.png"] = win_panel()
-    out["QX_LCS_ProgressBG.png"] = progress_track()
-    out["QX_LCS_Progress.png"] = progress_fill()
-    out["QX_LCS_Gift.png"] = small_gift()
-    out["QX_LCS_NEXT.png"] = text_button(*POPUP_BUTTON, "green", "Next", icons.play)
-    out["QX_LCS_Claim.png"] = text_button(*POPUP_BUTTON, "gold", "Claim", emoji_char=GIFT)
-    out["QX_LF_Popup.png"] = loss_panel()
-    out["QX_LF_Restart.png"] = text_button(*POPUP_BUTTON, "orange", "Restart", icons.restart)
+    add("BlackBG.png", dimmer)
+    add("LF_loading.png", spinner)
+    add("QX_LCS_Popup.png", win_panel)
+    add("QX_LCS_ProgressBG.png", progress_track)
+    add("QX_LCS_Progress.png", progress_fill)
+    add("QX_LCS_Gift.png", small_gift)
+    add("QX_LCS_NEXT.png", _text_button, *POPUP_BUTTON, "green", "Next", icons.play)
+    add("QX_LCS_Claim.png", _text_button, *POPUP_BUTTON, "gold", "Claim", emoji_char=GIFT)
+    add("QX_LF_Popup.png", loss_panel)
+    add("QX_LF_Restart.png", _text_button, *POPUP_BUTTON, "orange", "Restart", icons.restart)
 
-    out["RS_Text_1.png"] = gift_title()
-    for i, kind in ((2, "undo"), (3, "shuffle"), (4, "hint")):
-        out[f"RS_Text_{i}.png"] = reward_text(BOOSTERS[kind][3])
-    out["RS_Ray.png"] = rays(460, (255, 236, 150), count=18)
-    out["RS_GiftBox_1.png"] = gift_box(False)
-    out["RS_GiftBox_2.png"] = gift_box(True)
-    for i, kind in ((1, "undo"), (2, "shuffle"), (3, "hint")):
-        out[f"RS_WatchAds_{i}.png"] = text_button(300, 90, "purple", f"Get {BOOSTERS[kind][3]}", icons.video)
-    out["RS_Claim.png"] = text_button(*POPUP_BUTTON, "green", "Claim", icons.check)
-    out["RS_Close.png"] = text_button(200, 76, "red", "Close", icons.close)
-    out["PA_Panel.png"] = booster_panel()
-    for i, kind in ((1, "undo"), (2, "shuffle"), (3, "hint")):
-        out[f"PA_Panel_Icon_{i}.png"] = booster_panel_icon(kind)
+    add("RS_Text_1.png", gift_title)
+    for i, kind in REWARD_ORDER:
+        add(f"RS_Text_{i + 1}.png", reward_text, BOOSTERS[kind][3])
+        add(f"RS_WatchAds_{i}.png", _text_button, 300, 90, "purple", f"Get {BOOSTERS[kind][3]}", icons.video)
+        add(f"PA_Panel_Icon_{i}.png", booster_panel_icon, kind)
+    add("RS_Ray.png", rays, 460, (255, 236, 150), count=18)
+    add("RS_GiftBox_1.png", gift_box, False)
+    add("RS_GiftBox_2.png", gift_box, True)
+    add("RS_Claim.png", _text_button, *POPUP_BUTTON, "green", "Claim", icons.check)
+    add("RS_Close.png", _text_button, 200, 76, "red", "Close", icons.close)
+    add("PA_Panel.png", booster_panel)
 
-    out["Setting_Popup.png"] = pause_panel()
-    out["Setting_Continue.png"] = text_button(*PAUSE_BUTTON, "green", "Continue", icons.play)
-    out["Setting_Restart.png"] = text_button(*PAUSE_BUTTON, "orange", "Restart", icons.restart)
-    out["Setting_Theme.png"] = text_button(*PAUSE_BUTTON, "pink", "Theme", emoji_char="\U0001F3A8")
-    out["Setting_Home.png"] = text_button(*PAUSE_BUTTON, "blue", "Home", icons.home)
+    add("Setting_Popup.png", pause_panel)
+    add("Setting_Continue.png", _text_button, *PAUSE_BUTTON, "green", "Continue", icons.play)
+    add("Setting_Restart.png", _text_button, *PAUSE_BUTTON, "orange", "Restart", icons.restart)
+    add("Setting_Theme.png", _text_button, *PAUSE_BUTTON, "pink", "Theme", emoji_char="\U0001F3A8")
+    add("Setting_Home.png", _text_button, *PAUSE_BUTTON, "blue", "Home", icons.home)
 
-    out["Theme_Popup.png"] = theme_panel()
+    add("Theme_Popup.png", theme_panel)
     for n in range(1, 7):
-        out[f"Theme_Item_{n}.png"] = theme_item(n, backgrounds[n - 1], False)
-        out[f"Theme_Item_Selected_{n}.png"] = theme_item(n, backgrounds[n - 1], True)
-    out["Theme_Lock_1.png"] = theme_lock_veil()
-    out["Theme_Lock_2.png"] = theme_unlock_badge()
-    out["SS_Close.png"] = close_button()
+        add(f"Theme_Item_{n}.png", _theme_item_from_file, n, background_files[n - 1], False)
+        add(f"Theme_Item_Selected_{n}.png", _theme_item_from_file, n, background_files[n - 1], True)
+    add("Theme_Lock_1.png", theme_lock_veil)
+    add("Theme_Lock_2.png", theme_unlock_badge)
+    add("SS_Close.png", close_button)
 
-    out["MS_Title.png"] = logo()
-    out["MS_Play.png"] = play_button()
-    out["MS_Sound_ON.png"] = sound_switch(True)
-    out["MS_Sound_Off.png"] = sound_switch(False)
-    out["MS_Music_ON.png"] = music_switch(True)
-    out["MS_Music_Off.png"] = music_switch(False)
-    out["MS_MoreGame.png"] = more_games()
+    add("MS_Title.png", logo)
+    add("MS_Play.png", play_button)
+    add("MS_Sound_ON.png", sound_switch, True)
+    add("MS_Sound_Off.png", sound_switch, False)
+    add("MS_Music_ON.png", music_switch, True)
+    add("MS_Music_Off.png", music_switch, False)
+    add("MS_MoreGame.png", more_games)
 
-    out["QX_LS_Back.png"] = round_icon_button(84, 105, "orange", icons.back)
-    out["QX_LS_Title.png"] = level_title()
-    out["QX_LS_Selected.png"] = level_button("selected")
-    out["QX_LS_UnLock.png"] = level_button("open")
-    out["QX_LS_Lock.png"] = level_button("locked")
+    add("QX_LS_Back.png", round_icon_button, 84, 105, "orange", icons.back)
+    add("QX_LS_Title.png", level_title)
+    add("QX_LS_Selected.png", level_button, "selected")
+    add("QX_LS_UnLock.png", level_button, "open")
+    add("QX_LS_Lock.png", level_button, "locked")
 
-    out["particle_star.png"] = particle_star()
-    out["particle_sparkle.png"] = particle_sparkle()
-    return out
+    add("particle_star.png", particle_star)
+    add("particle_sparkle.png", particle_sparkle)
+    return t
 
 
-del random, CREAM, RIM
+def booster_for(kind):
+    file, colour, glyph, word = BOOSTERS[kind]
+    del file
+    return booster(colour, glyph, word)
+
+
+# The gift popup's reward types: 1 undo, 2 shuffle, 3 hint; type i shows
+# "RS_WatchAds_i.png", "PA_Panel_Icon_i.png" and the reward text "RS_Text_(i+1).png".
+REWARD_ORDER = ((1, "undo"), (2, "shuffle"), (3, "hint"))
+

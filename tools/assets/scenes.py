@@ -7,7 +7,7 @@ import random
 
 from PIL import Image, ImageDraw, ImageFilter
 
-from draw import WHITE, Canvas, emoji, mix, rgba, star_points
+from draw import WHITE, Canvas, emoji, mix, star_points
 
 W, H = 768, 1024
 SUP = 2
@@ -337,5 +337,3 @@ def emoji_row(chars, size):
         row.alpha_composite(im, (round(i * size * 1.1 + (size - im.width) / 2), round((size - im.height) / 2)))
     return row
 
-
-del rgba

@@ -1,0 +1,111 @@
+#include "engine/backend/sdl/audio.hpp"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <unordered_map>
+
+#include "engine/core/log.hpp"
+
+namespace eng::sdl {
+namespace {
+
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class T>
+using ByName = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+
+int mixerVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+}  // namespace
+
+struct SdlAudio::Impl {
+  backend::Assets& assets;
+  bool subsystem = false;
+  bool open = false;
+  bool mixerInit = false;
+  float effectsVolume = 1.0f;
+  ByName<Mix_Chunk*> chunks;
+  ByName<Mix_Music*> tracks;
+
+  explicit Impl(backend::Assets& a) : assets(a) {}
+
+  template <class T, class Load>
+  T* find(ByName<T*>& cache, std::string_view file, Load load, const char* what) {
+    if (auto it = cache.find(file); it != cache.end()) return it->second;
+    const std::string path = assets.path(file);
+    T* loaded = path.empty() ? nullptr : load(path.c_str());
+    if (!loaded)
+      logMessage(LogLevel::Warn, "audio",
+                 std::string(what) + " \"" + std::string(file) + "\" cannot be loaded, it is not played: " + Mix_GetError());
+    cache.emplace(std::string(file), loaded);  // missing ones too: logged once, never retried
+    return loaded;
+  }
+};
+
+SdlAudio::SdlAudio(backend::Assets& assets) : impl_(std::make_unique<Impl>(assets)) {
+  impl_->subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (impl_->subsystem) {
+    impl_->mixerInit = (Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) != 0;
+    impl_->open = Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+  }
+  if (!impl_->open) {
+    logMessage(LogLevel::Warn, "audio", std::string("no audio device, the game runs silent: ") + SDL_GetError());
+    return;
+  }
+  Mix_AllocateChannels(16);
+  if (!impl_->mixerInit) logMessage(LogLevel::Warn, "audio", "no MP3 decoder: MP3 sounds will not load");
+}
+
+SdlAudio::~SdlAudio() {
+  if (impl_->open) {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [name, chunk] : impl_->chunks)
+      if (chunk) Mix_FreeChunk(chunk);
+    for (auto& [name, track] : impl_->tracks)
+      if (track) Mix_FreeMusic(track);
+    Mix_CloseAudio();
+  }
+  if (impl_->mixerInit) Mix_Quit();
+  if (impl_->subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::available() const { return impl_->open; }
+
+void SdlAudio::playMusic(std::string_view file, bool loop) {
+  if (!impl_->open) return;
+  Mix_Music* track = impl_->find(impl_->tracks, file, [](const char* p) { return Mix_LoadMUS(p); }, "music");
+  if (track && Mix_PlayMusic(track, loop ? -1 : 0) != 0)
+    logMessage(LogLevel::Warn, "audio", "music \"" + std::string(file) + "\" does not play: " + Mix_GetError());
+}
+
+void SdlAudio::setMusicVolume(float volume) {
+  if (impl_->open) Mix_VolumeMusic(mixerVolume(volume));
+}
+
+int SdlAudio::playEffect(std::string_view file, bool loop, float /*pitch: not supported*/, float pan, float gain) {
+  if (!impl_->open) return -1;
+  Mix_Chunk* chunk = impl_->find(impl_->chunks, file, [](const char* p) { return Mix_LoadWAV(p); }, "sound");
+  if (!chunk) return -1;
+  // Volume and panning go on a free channel before it starts, so no sample plays at the
+  // channel's previous settings; channels are reused, so both are set on every play.
+  const int channel = Mix_GroupAvailable(-1);
+  if (channel < 0) return -1;  // every channel busy: the effect is dropped
+  Mix_Volume(channel, mixerVolume(gain * impl_->effectsVolume));
+  const float p = std::clamp(pan, -1.0f, 1.0f);
+  const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - p)));
+  const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p)));
+  Mix_SetPanning(channel, left, right);  // 255/255 is the centre
+  if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return -1;
+  return channel;
+}
+
+void SdlAudio::setEffectsVolume(float volume) { impl_->effectsVolume = std::clamp(volume, 0.0f, 1.0f); }
+
+}  // namespace eng::sdl

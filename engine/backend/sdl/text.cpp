@@ -1,0 +1,16 @@
+#include "engine/backend/sdl/text.hpp"
+
+#include "engine/backend/sdl/fonts.hpp"
+
+namespace eng::sdl {
+
+SdlText::SdlText(backend::Assets& assets) : fonts_(std::make_unique<FontCache>(assets)) {}
+
+SdlText::~SdlText() = default;
+
+Size SdlText::measure(const backend::TextStyle& style, std::string_view text) {
+  if (auto size = fonts_->measure(style, text)) return *size;
+  return fallback_.measure(style, text);
+}
+
+}  // namespace eng::sdl

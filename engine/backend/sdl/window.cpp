@@ -1,0 +1,283 @@
+#include "engine/backend/sdl/window.hpp"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backend/sdl/renderer.hpp"
+#include "engine/core/log.hpp"
+#include "engine/input/input_hub.hpp"
+#include "engine/services/application.hpp"
+#include "engine/services/runtime.hpp"
+#include "engine/stage/stage.hpp"
+
+namespace eng::sdl {
+namespace {
+
+// The largest 3:4 size, in steps of 1/8 of 768 x 1024, that leaves a margin on the screen.
+void fitScreen(int& width, int& height) {
+  SDL_Rect usable{0, 0, 768, 1024};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 768, 1024};
+  const double room = std::min(0.9 * usable.w / 768.0, 0.9 * usable.h / 1024.0);
+  const double factor = std::clamp(std::floor(room * 8.0) / 8.0, 0.25, 1.0);
+  width = static_cast<int>(768 * factor);
+  height = static_cast<int>(1024 * factor);
+}
+
+Size frameOf(const Stage& stage) {
+  if (const View* view = stage.view()) return view->frameSize();
+  return stage.winSize();
+}
+
+bool isBackKey(const SDL_Keysym& k) {
+  return k.scancode == SDL_SCANCODE_ESCAPE || k.scancode == SDL_SCANCODE_AC_BACK || k.sym == SDLK_AC_BACK;
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(backend::Assets& assets, WindowOptions options) : title_(options.title) {
+  video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (video_) {
+    int w = options.width, h = options.height;
+    if (w <= 0 || h <= 0) fitScreen(w, h);
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  }
+  if (window_) {
+    const Uint32 sync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | sync);
+    if (!renderer_) {
+      logMessage(LogLevel::Info, "window", std::string("no accelerated renderer, drawing in software: ") + SDL_GetError());
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+  }
+  if (!renderer_) {
+    logMessage(LogLevel::Error, "window", std::string("no window can be opened, nothing is shown: ") + SDL_GetError());
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  presenter_ = std::make_unique<SdlRenderer>(renderer_, assets);
+}
+
+SdlWindow::~SdlWindow() {
+  presenter_.reset();  // its textures belong to the renderer
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Size SdlWindow::size() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 SdlWindow::toView(Vec2 p, const Stage& stage) const {
+  const Size frame = frameOf(stage);
+  const Size win = size();
+  if (win.width <= 0 || win.height <= 0) return p;
+  return {p.x * frame.width / win.width, p.y * frame.height / win.height};
+}
+
+bool SdlWindow::pump(Runtime& runtime, Application* app) {
+  if (const View* view = runtime.stage().view(); view && window_ && view->title() != title_) {
+    title_ = view->title();
+    SDL_SetWindowTitle(window_, title_.c_str());
+  }
+  SDL_Event e;
+  while (video_ && SDL_PollEvent(&e)) handle(e, runtime, app);
+  return !quit_;
+}
+
+int SdlWindow::fingerId(long long finger, bool allocate) {
+  if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
+  if (!allocate) return -1;
+  int id = 1;  // 0 is the mouse
+  for (const auto& [f, used] : fingers_)
+    if (used == id) ++id;  // ids are kept ascending below, so one pass finds the lowest free one
+  fingers_.emplace(finger, id);
+  return id;
+}
+
+void SdlWindow::cancelTouches(Runtime& runtime) {
+  InputHub& input = runtime.input();
+  if (mouseDown_) input.touchCancelled(0, mouseAt_);
+  mouseDown_ = false;
+  for (const auto& [id, at] : fingerAt_) input.touchCancelled(id, at);
+  fingers_.clear();
+  fingerAt_.clear();
+}
+
+void SdlWindow::enterBackground(Runtime& runtime, Application* app) {
+  if (background_) return;
+  background_ = true;
+  cancelTouches(runtime);
+  if (app)
+    app->didEnterBackground();
+  else
+    runtime.stage().stopLoop();
+}
+
+void SdlWindow::enterForeground(Runtime& runtime, Application* app) {
+  if (!background_) return;
+  background_ = false;
+  if (app)
+    app->willEnterForeground();
+  else
+    runtime.stage().startLoop();
+}
+
+void SdlWindow::handle(const SDL_Event& e, Runtime& runtime, Application* app) {
+  InputHub& input = runtime.input();
+  const Stage& stage = runtime.stage();
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
+      mouseDown_ = true;
+      mouseAt_ = toView({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, stage);
+      input.touchBegan(0, mouseAt_);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+      mouseAt_ = toView({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, stage);
+      input.touchMoved(0, mouseAt_);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+      mouseDown_ = false;
+      mouseAt_ = toView({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, stage);
+      input.touchEnded(0, mouseAt_);
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse again, already handled
+      const int id = fingerId(static_cast<long long>(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
+      if (id < 0) break;
+      const Size frame = frameOf(stage);
+      const Vec2 at{e.tfinger.x * frame.width, e.tfinger.y * frame.height};
+      if (e.type == SDL_FINGERDOWN) {
+        if (fingerAt_.contains(id)) break;  // a second down for a finger already down
+        fingerAt_[id] = at;
+        input.touchBegan(id, at);
+      } else if (e.type == SDL_FINGERMOTION) {
+        fingerAt_[id] = at;
+        input.touchMoved(id, at);
+      } else {
+        input.touchEnded(id, at);
+        fingerAt_.erase(id);
+        fingers_.erase(static_cast<long long>(e.tfinger.fingerId));
+      }
+      break;
+    }
+    case SDL_KEYDOWN:
+      if (!e.key.repeat && isBackKey(e.key.keysym)) input.keyPressed(KeyCode::Back);
+      break;
+    case SDL_KEYUP:
+      if (isBackKey(e.key.keysym)) input.keyReleased(KeyCode::Back);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+          enterBackground(runtime, app);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          enterForeground(runtime, app);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (mouseDown_) input.touchCancelled(0, mouseAt_);
+          mouseDown_ = false;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      enterBackground(runtime, app);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      enterForeground(runtime, app);
+      break;
+    default:
+      break;
+  }
+}
+
+bool postEvent(const SyntheticEvent& s) {
+  using Kind = SyntheticEvent::Kind;
+  SDL_Event e{};
+  SDL_Window* focus = SDL_GetKeyboardFocus();
+  const Uint32 windowId = focus ? SDL_GetWindowID(focus) : 0;
+  const Uint32 now = SDL_GetTicks();
+  auto button = [&](Uint32 type, Uint8 which) {
+    e.type = type;
+    e.button.timestamp = now;
+    e.button.windowID = windowId;
+    e.button.button = which;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(std::lround(s.at.x));
+    e.button.y = static_cast<Sint32>(std::lround(s.at.y));
+  };
+  auto finger = [&](Uint32 type) {
+    e.type = type;
+    e.tfinger.timestamp = now;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = static_cast<SDL_FingerID>(s.finger);
+    e.tfinger.x = s.at.x;
+    e.tfinger.y = s.at.y;
+    e.tfinger.pressure = 1;
+    e.tfinger.windowID = windowId;
+  };
+  auto key = [&](Uint32 type) {
+    e.type = type;
+    e.key.timestamp = now;
+    e.key.windowID = windowId;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    const SDL_Scancode code = s.key == SyntheticEvent::Key::Escape   ? SDL_SCANCODE_ESCAPE
+                              : s.key == SyntheticEvent::Key::AcBack ? SDL_SCANCODE_AC_BACK
+                                                                      : SDL_SCANCODE_A;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+  };
+  auto window = [&](Uint8 what) {
+    e.type = SDL_WINDOWEVENT;
+    e.window.timestamp = now;
+    e.window.windowID = windowId;
+    e.window.event = what;
+  };
+  switch (s.kind) {
+    case Kind::MouseDown: button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT); break;
+    case Kind::RightMouseDown: button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT); break;
+    case Kind::MouseUp: button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT); break;
+    case Kind::MouseMove:
+      e.type = SDL_MOUSEMOTION;
+      e.motion.timestamp = now;
+      e.motion.windowID = windowId;
+      e.motion.x = static_cast<Sint32>(std::lround(s.at.x));
+      e.motion.y = static_cast<Sint32>(std::lround(s.at.y));
+      break;
+    case Kind::FingerDown: finger(SDL_FINGERDOWN); break;
+    case Kind::FingerMove: finger(SDL_FINGERMOTION); break;
+    case Kind::FingerUp: finger(SDL_FINGERUP); break;
+    case Kind::KeyDown: key(SDL_KEYDOWN); break;
+    case Kind::KeyUp: key(SDL_KEYUP); break;
+    case Kind::Minimize: window(SDL_WINDOWEVENT_MINIMIZED); break;
+    case Kind::Restore: window(SDL_WINDOWEVENT_RESTORED); break;
+    case Kind::AppBackground: e.type = SDL_APP_WILLENTERBACKGROUND; break;
+    case Kind::AppForeground: e.type = SDL_APP_DIDENTERFOREGROUND; break;
+    case Kind::Quit: e.type = SDL_QUIT; break;
+  }
+  if (SDL_PushEvent(&e) < 0) {
+    logMessage(LogLevel::Warn, "window", std::string("event not queued: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace eng::sdl

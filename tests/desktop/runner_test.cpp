@@ -1,0 +1,159 @@
+#include "desktop/runner.hpp"
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "desktop/trace.hpp"
+#include "engine/backend/headless/harness.hpp"
+#include "engine/scene/label.hpp"
+#include "engine/scene/layer.hpp"
+#include "engine/scene/menu.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/services/audio.hpp"
+#include "engine/services/store.hpp"
+#include "engine/stage/stage.hpp"
+
+namespace {
+
+using corvalen::ScriptEvent;
+
+struct LineCase {
+  const char* line;
+  bool ok;
+  ScriptEvent::Kind kind;
+};
+
+class ScriptLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ScriptLines, ParseOrReportTheLine) {
+  std::string error;
+  auto e = corvalen::parseScriptLine(GetParam().line, 7, error);
+  EXPECT_EQ(e.has_value(), GetParam().ok) << GetParam().line;
+  if (e) {
+    EXPECT_EQ(e->kind, GetParam().kind);
+  } else {
+    EXPECT_NE(error.find("line 7"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScriptLines,
+                         ::testing::Values(LineCase{"at 1.5 tap 100 200", true, ScriptEvent::Kind::Tap},
+                                           LineCase{"at 0 down 1 2  # press", true, ScriptEvent::Kind::Down},
+                                           LineCase{"at 3 shot /tmp/a b.png", true, ScriptEvent::Kind::Shot},
+                                           LineCase{"at 2 reward", true, ScriptEvent::Kind::Reward},
+                                           LineCase{"at 2 tap 100", false, {}},
+                                           LineCase{"at -1 back", false, {}},
+                                           LineCase{"at 1 jump", false, {}},
+                                           LineCase{"tap 1 2", false, {}},
+                                           LineCase{"at 1 back now", false, {}},
+                                           LineCase{"at 1 shot", false, {}}));
+
+TEST(ScriptLines, BlankAndCommentLinesAreSkippedQuietly) {
+  std::string error;
+  EXPECT_FALSE(corvalen::parseScriptLine("   # nothing", 1, error));
+  EXPECT_TRUE(error.empty());
+  EXPECT_FALSE(corvalen::parseScriptLine("", 2, error));
+  EXPECT_TRUE(error.empty());
+}
+
+// A screen with one button that plays a sound and stores a counter, and a back key that logs.
+class TestScreen : public eng::Layer {
+ public:
+  TestScreen() {
+    auto item = eng::MenuItemImage::create("button.png", "button.png", [] {
+      eng::audio::playEffect("tap button.mp3");
+      eng::Runtime::get().store().setInt("Taps", 1);
+      eng::Runtime::get().store().flush();
+    });
+    item->setPosition(100, 100);
+    item->setTag(7);
+    auto menu = eng::Menu::create({item});
+    menu->setPosition(0, 0);
+    addChild(menu);
+    addChild(eng::Label::createTtf("Hi", "font.ttf", 20));
+    setBackKeyEnabled(true);
+  }
+  void onKeyReleased(eng::KeyCode) override { eng::logLine("back %d", 6); }
+};
+
+class Trace : public ::testing::Test {
+ protected:
+  Trace() {
+    h.assets.overrideImage("button.png", {50, 40});
+    out = open_memstream(&buffer, &size);
+    auto scene = eng::Scene::create();
+    scene->addChild(eng::RefPtr<TestScreen>(new TestScreen()));
+    h.stage().runWithScene(scene);
+  }
+  ~Trace() override {
+    std::fclose(out);
+    std::free(buffer);
+  }
+  std::vector<std::string> run(const std::string& script) {
+    corvalen::Runner runner(h.runtime(), {}, out);
+    corvalen::Trace trace(out, [&runner] { return runner.traceTime(); });
+    h.runtime().setEventSink(&trace);
+    eng::setLogSink(&trace);
+    std::vector<std::string> errors;
+    for (const auto& e : corvalen::parseScript(script, errors)) runner.feed(e);
+    runner.finish();
+    eng::setLogSink(nullptr);
+    h.runtime().setEventSink(nullptr);
+    std::fflush(out);
+    std::vector<std::string> lines;
+    std::istringstream in(std::string(buffer, size));
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+  eng::headless::Harness h;
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = nullptr;
+};
+
+TEST_F(Trace, ScriptDrivesTheSceneAndTheTraceReportsItAtFrameTimes) {
+  const auto lines = run(
+      "# a tap on the button, then a dump and the back key\n"
+      "at 0.5 tap 100 100\n"
+      "at 1 dump\n"
+      "at 1.5 back\n");
+  const std::vector<std::string> expected = {
+      "0.517 sound \"tap button.mp3\"",
+      "0.517 store Taps=1",
+      "0.517 store flush",
+      "dump begin",
+      "Scene \"\" pos=(0,0) scale=(1,1) rot=0 anchor=(0.5,0.5) size=(768,1024) wbox=(0,0,768,1024) visible=1 "
+      "opacity=255 tag=-1 name=\"\" z=0 gz=0 actions=0",
+      "  TestScreen \"\" pos=(0,0) scale=(1,1) rot=0 anchor=(0.5,0.5) size=(0,0) wbox=(0,0,0,0) visible=1 "
+      "opacity=255 tag=-1 name=\"\" z=0 gz=0 actions=0",
+      "    Menu \"\" pos=(0,0) scale=(1,1) rot=0 anchor=(0.5,0.5) size=(768,1024) wbox=(0,0,768,1024) visible=1 "
+      "opacity=255 tag=-1 name=\"\" z=0 gz=0 actions=0",
+      "      MenuItemImage \"button.png\" pos=(100,100) scale=(1,1) rot=0 anchor=(0.5,0.5) size=(50,40) "
+      "wbox=(75,80,125,120) visible=1 opacity=255 tag=7 name=\"\" z=0 gz=0 actions=0",
+      "    Label \"Hi\" pos=(0,0) scale=(1,1) rot=0 anchor=(0.5,0.5) size=(22,25) wbox=(-11,-12.5,11,12.5) visible=1 "
+      "opacity=255 tag=-1 name=\"\" z=0 gz=0 actions=0",
+      "dump end",
+      "1.500 log \"back 6\"",
+  };
+  EXPECT_EQ(lines, expected);
+}
+
+TEST_F(Trace, InputTakesTheFrameEndingAtItsTimeAndDumpsWaitForTheirs) {
+  eng::RefPtr<eng::Scene> next = eng::Scene::create();
+  corvalen::Runner runner(h.runtime(), {}, out);
+  corvalen::ScriptEvent e;
+  e.kind = ScriptEvent::Kind::Down;
+  e.time = 1.0;
+  runner.feed(e);
+  EXPECT_EQ(runner.clock(), eng::toTicks(1.0) - 1000);  // stopped one frame short, the press queued
+  e.kind = ScriptEvent::Kind::Dump;
+  e.time = 1.0;
+  runner.feed(e);
+  EXPECT_EQ(runner.clock(), eng::toTicks(1.0));
+}
+
+}  // namespace
