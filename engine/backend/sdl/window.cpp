@@ -94,8 +94,10 @@ int SdlWindow::fingerId(long long finger, bool allocate) {
   if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
   if (!allocate) return -1;
   int id = 1;  // 0 is the mouse
-  for (const auto& [f, used] : fingers_)
-    if (used == id) ++id;  // ids are kept ascending below, so one pass finds the lowest free one
+  for (const auto& [used, at] : fingerAt_) {  // ascending ids: the first gap is the lowest free one
+    if (used != id) break;
+    ++id;
+  }
   fingers_.emplace(finger, id);
   return id;
 }
