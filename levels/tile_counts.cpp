@@ -21,3 +21,8 @@ constexpr int kTileCounts[120] = {
 }  // namespace
 
 int TileCountOfLevel(int level) { return level >= 1 && level <= 120 ? kTileCounts[level - 1] : 0; }
+
+float TileScaleOfLevel(int level) {
+  const bool large = (level >= 1 && level <= 16) || level == 40 || level == 57 || level == 69 || level == 74;
+  return large ? 0.8f : 0.7f;
+}

@@ -27,6 +27,10 @@ SPLASH_SQUEEZE = 0.663  # the splash shows its picture a second time, at 0.663 o
 
 
 def _save(img, path):
+    # Pictures stay 8-bit truecolour (RGB when fully opaque, else RGBA), so any
+    # PNG reader takes them; optipng below is told not to turn them into palettes.
+    if img.mode == "RGBA" and img.getchannel("A").getextrema()[0] == 255:
+        img = img.convert("RGB")
     img.save(path, optimize=True)
 
 
@@ -50,7 +54,7 @@ def _picture(job, dest):
 
 def _optimise(dest):
     pngs = sorted(f for f in os.listdir(dest) if f.endswith(".png"))
-    cmd = "xargs -0 -n 4 -P {} optipng -quiet -o2 -strip all".format(os.cpu_count() or 4)
+    cmd = "xargs -0 -n 4 -P {} optipng -quiet -o2 -strip all -nc -nb".format(os.cpu_count() or 4)
     subprocess.run(cmd, shell=True, cwd=dest, check=True, input=b"\0".join(p.encode() for p in pngs))
 
 
