@@ -260,6 +260,18 @@ def progress_fill():
     return c.finish()
 
 
+def tile_row(kinds, squeeze=1.0):
+    """A few tiles side by side, as the board shows them."""
+    box = tiles.tile_box()
+    w = 100 * len(kinds) + 12 * (len(kinds) - 1)
+    row = Image.new("RGBA", (w, 100), (0, 0, 0, 0))
+    for i, k in enumerate(kinds):
+        t = box.copy()
+        t.alpha_composite(tiles.tile_icon(k).resize((64, 64), Image.LANCZOS), (18, 18))
+        row.alpha_composite(t, (i * 112, 0))
+    return row.resize((w, round(100 * 0.8 / squeeze)), Image.LANCZOS)
+
+
 def small_gift():
     c = Canvas(80, 100, SQUEEZE)
     c.paste(outlined(emoji(GIFT), 5), 40, 40, 72, 70)
@@ -329,16 +341,16 @@ def gift_box(opened):
     lid, body = pic.crop((0, 0, pic.width, cut)), pic.crop((0, cut, pic.width, pic.height))
     glow = c.ellipse_mask(cx - 70, cy - 110, cx + 70, cy + 10).filter(ImageFilter.GaussianBlur(18 * c.sup))
     c.fill(glow, (255, 240, 150), 0.95)
-    for dx, dy, r in ((-60, -70, 14), (55, -85, 11), (0, -100, 16), (-30, -40, 8), (38, -48, 9)):
+    for dx, dy, r in ((-58, -62, 13), (62, -80, 11), (22, -104, 16), (-20, -34, 8), (40, -40, 9)):
         m = c.polygon_mask(star_points(cx + dx, cy + dy, r, r * 0.3, 4))
         c.glow(m, 3, (255, 255, 200), 0.7)
         c.fill(m, WHITE)
     layer = c.layer()
     layer.alpha_composite(body, (round(x0), round(y0 + cut)))
     c.put(layer)
-    lid = lid.rotate(18, resample=Image.BICUBIC, expand=True)
+    lid = lid.rotate(24, resample=Image.BICUBIC, expand=True)
     layer = c.layer()
-    layer.alpha_composite(lid, (round(x0 - 16 * c.sup), round(y0 - 46 * c.sup)))
+    layer.alpha_composite(lid, (round(x0 - 30 * c.sup), round(y0 - 62 * c.sup)))
     c.put(layer)
     return c.finish()
 

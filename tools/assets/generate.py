@@ -41,7 +41,9 @@ def _scene(name, dest):
         img = scenes.level_list_backdrop()
     else:
         logo = art.logo(600, 300, 1.0)
-        img = scenes.splash(logo, name == "SpaceScreenPortrait.png", 1 / SPLASH_SQUEEZE if "Portrait" in name else 1)
+        row = art.tile_row([1, 2, 3, 4, 5])
+        portrait = name == "SpaceScreenPortrait.png"
+        img = scenes.splash(logo, row, portrait, 1 / SPLASH_SQUEEZE if portrait else 1.0)
     _save(img, os.path.join(dest, name))
     return name
 

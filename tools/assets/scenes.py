@@ -284,7 +284,7 @@ def level_list_backdrop():
     return c.finish()
 
 
-def splash(logo: Image.Image, portrait: bool, stretch: float):
+def splash(logo: Image.Image, tile_row: Image.Image, portrait: bool, stretch: float):
     """The start picture: vertical stripes (they survive a vertical squeeze) and the logo.
 
     The splash draws this picture at full size and a second time over it,
@@ -307,10 +307,16 @@ def splash(logo: Image.Image, portrait: bool, stretch: float):
         d.rectangle([x * c.sup, 0, (x + 24) * c.sup, h * c.sup], fill=255)
     c.fill(m, WHITE, 0.05)
     pic = c.finish()
-    lw = round(w * 0.78)
+    lw = round(min(w * 0.78, h * 0.95))
     lh = round(logo.height * lw / logo.width)
+    tw = round(lw * 0.8)
+    th = round(tile_row.height * tw / tile_row.width)
+    gap = round(lh * 0.08)
+    top = (h - round((lh + gap + th) * stretch)) // 2
     logo = logo.resize((lw, round(lh * stretch)), Image.LANCZOS)
-    pic.alpha_composite(logo, ((w - logo.width) // 2, (h - logo.height) // 2))
+    pic.alpha_composite(logo, ((w - lw) // 2, top))
+    row = tile_row.resize((tw, round(th * stretch)), Image.LANCZOS)
+    pic.alpha_composite(row, ((w - tw) // 2, top + round((lh + gap) * stretch)))
     return pic
 
 
@@ -326,14 +332,3 @@ def theme_thumbnail(bg: Image.Image, w: int, h: int) -> Image.Image:
         top = max(0, min(bh - ch, top))
         box = (0, top, bw, top + ch)
     return bg.crop(box).resize((w, h), Image.LANCZOS)
-
-
-def emoji_row(chars, size):
-    ims = [emoji(ch) for ch in chars]
-    row = Image.new("RGBA", (round(size * 1.1 * len(ims)), round(size)), (0, 0, 0, 0))
-    for i, im in enumerate(ims):
-        k = size / max(im.size)
-        im = im.resize((max(1, round(im.width * k)), max(1, round(im.height * k))), Image.LANCZOS)
-        row.alpha_composite(im, (round(i * size * 1.1 + (size - im.width) / 2), round((size - im.height) / 2)))
-    return row
-

@@ -1,0 +1,250 @@
+// The offscreen painter: what a DrawList looks like in pixels.
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+#include "engine/backend/headless/harness.hpp"
+#include "engine/backend/sdl/painter.hpp"
+#include "engine/scene/label.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/scene/sprite.hpp"
+#include "engine/services/store.hpp"
+#include "engine/stage/stage.hpp"
+#include "tests/sdl/sdl_support.hpp"
+
+namespace {
+
+using eng::Color4B;
+using eng::Vec2;
+using eng::backend::DrawItem;
+using eng::backend::DrawList;
+using sdltest::kBlack;
+
+void box(DrawItem& item, float x0, float y0, float x1, float y1) {
+  item.quad[0] = {x0, y0};
+  item.quad[1] = {x1, y0};
+  item.quad[2] = {x1, y1};
+  item.quad[3] = {x0, y1};
+}
+
+DrawItem fill(float x0, float y0, float x1, float y1, eng::Color3B c, int clip = -1) {
+  DrawItem item;
+  item.kind = DrawItem::Kind::Fill;
+  item.tint = c;
+  item.clip = clip;
+  box(item, x0, y0, x1, y1);
+  return item;
+}
+
+DrawItem picture(const char* file, float x0, float y0, float x1, float y1) {
+  DrawItem item;
+  item.kind = DrawItem::Kind::Image;
+  item.source = file;
+  box(item, x0, y0, x1, y1);
+  return item;
+}
+
+class PainterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sdltest::useDummyDrivers();
+    folder.solid("white.png", 64, 64, {255, 255, 255, 255});
+    folder.solid("red.png", 100, 100, {255, 0, 0, 255});
+    folder.solid("green.png", 100, 100, {0, 255, 0, 255});
+    folder.solid("blue.png", 100, 100, {0, 0, 255, 255});
+    // Quarters: red top-left, green top-right, blue bottom-left, white bottom-right.
+    eng::sdl::Image q = eng::sdl::solidImage(64, 64, {255, 255, 255, 255});
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const Color4B c = y < 32 ? (x < 32 ? Color4B{255, 0, 0, 255} : Color4B{0, 255, 0, 255})
+                                 : (x < 32 ? Color4B{0, 0, 255, 255} : Color4B{255, 255, 255, 255});
+        const std::size_t i = (static_cast<std::size_t>(y) * 64 + static_cast<std::size_t>(x)) * 4;
+        q.rgba[i] = c.r, q.rgba[i + 1] = c.g, q.rgba[i + 2] = c.b, q.rgba[i + 3] = c.a;
+      }
+    ASSERT_TRUE(eng::sdl::writePng(q, folder.file("quarters.png")));
+  }
+
+  void expectProbes(const eng::sdl::Image& image, const std::vector<std::pair<Vec2, Color4B>>& probes,
+                    const std::string& what) {
+    ASSERT_GT(image.width, 0) << what;
+    for (const auto& [at, want] : probes) {
+      const Color4B got = sdltest::pixelAt(image, at);
+      EXPECT_TRUE(sdltest::near(got, want))
+          << what << " at (" << at.x << ", " << at.y << "): got " << sdltest::str(got) << ", want " << sdltest::str(want);
+    }
+  }
+
+  sdltest::ScratchFolder folder;
+};
+
+TEST_F(PainterTest, DrawsEachItemKindWhereExactFitPutsIt) {
+  struct Case {
+    const char* name;
+    int width, height;
+    std::function<void(DrawList&)> build;
+    std::vector<std::pair<Vec2, Color4B>> probes;  // drawing-space points
+  };
+  const Color4B teal{10, 200, 30, 255}, green{0, 255, 0, 255};
+  const std::vector<Case> cases = {
+      {"fill, y up", 768, 1024, [](DrawList& l) { l.items.push_back(fill(100, 100, 300, 200, {10, 200, 30})); },
+       {{{200, 150}, teal}, {{200, 250}, kBlack}, {{200, 50}, kBlack}, {{350, 150}, kBlack}}},
+      {"image tinted", 768, 1024,
+       [](DrawList& l) {
+         DrawItem i = picture("white.png", 400, 600, 500, 700);
+         i.tint = {0, 255, 0};
+         l.items.push_back(i);
+       },
+       {{{450, 650}, green}, {{450, 710}, kBlack}}},
+      {"image part, v from the top", 768, 1024,
+       [](DrawList& l) {
+         DrawItem i = picture("quarters.png", 100, 500, 300, 700);
+         i.u0 = 0.5f, i.u1 = 1, i.v0 = 0, i.v1 = 0.5f;  // the top-right quarter only
+         l.items.push_back(i);
+       },
+       {{{110, 510}, green}, {{290, 690}, green}, {{200, 600}, green}}},
+      {"rotated quad", 768, 1024,
+       [](DrawList& l) {
+         DrawItem i = fill(0, 0, 0, 0, {10, 200, 30});
+         for (int k = 0; k < 4; ++k) {  // a 200 x 200 square turned 45 degrees about (384, 512)
+           const double a = 90.0 * (k + 3) * M_PI / 180.0;  // corners below, right, above, left
+           i.quad[k] = {static_cast<float>(384 + 141.42 * std::cos(a)), static_cast<float>(512 + 141.42 * std::sin(a))};
+         }
+         l.items.push_back(i);
+       },
+       {{{384, 512}, teal}, {{514, 512}, teal}, {{384, 390}, teal}, {{470, 600}, kBlack}, {{300, 425}, kBlack}}},
+      {"clip applies to its items only", 768, 1024,
+       [](DrawList& l) {
+         l.clips.push_back({{0, 0}, {384, 1024}});
+         l.items.push_back(fill(100, 400, 700, 600, {10, 200, 30}, 0));
+         l.items.push_back(fill(100, 700, 700, 800, {10, 200, 30}));
+       },
+       {{{200, 500}, teal}, {{380, 500}, teal}, {{390, 500}, kBlack}, {{600, 500}, kBlack}, {{600, 750}, teal}}},
+      {"exact fit onto 1536 x 2048", 1536, 2048,
+       [](DrawList& l) { l.items.push_back(fill(100, 100, 200, 200, {10, 200, 30})); },
+       {{{105, 105}, teal}, {{195, 195}, teal}, {{205, 150}, kBlack}, {{150, 205}, kBlack}, {{95, 150}, kBlack}}},
+      {"exact fit, axes apart (384 x 1024)", 384, 1024,
+       [](DrawList& l) { l.items.push_back(fill(100, 100, 200, 200, {10, 200, 30})); },
+       {{{105, 150}, teal}, {{195, 150}, teal}, {{210, 150}, kBlack}, {{90, 150}, kBlack}, {{150, 205}, kBlack}}},
+  };
+  eng::headless::FolderAssets assets(folder.str());
+  for (const Case& c : cases) {
+    eng::sdl::OffscreenPainter painter(assets, c.width, c.height);
+    DrawList list;
+    c.build(list);
+    const eng::sdl::Image image = painter.paint(list);
+    ASSERT_EQ(image.width, c.width) << c.name;
+    ASSERT_EQ(image.height, c.height) << c.name;
+    expectProbes(image, c.probes, c.name);
+  }
+}
+
+// A scene built with the engine, drawn as the player would see it.
+TEST_F(PainterTest, SceneShowsOrderOpacityAndOnlyVisibleNodes) {
+  eng::headless::Harness h(1, nullptr, folder.str());
+  auto scene = eng::Scene::create();
+  h.stage().runWithScene(scene);
+  auto add = [&](const char* file, Vec2 at) {
+    auto s = eng::Sprite::create(file);
+    s->setPosition(at);
+    scene->addChild(s);
+    return s;
+  };
+  add("red.png", {200, 800});
+  add("green.png", {250, 850});  // added later: drawn over the red one where they overlap
+  add("white.png", {500, 300})->setOpacity(128);
+  add("blue.png", {600, 800})->setVisible(false);
+  auto under = add("blue.png", {200, 300});
+  under->setLocalZOrder(-1);  // below the red sprite drawn on top of it
+  add("red.png", {200, 300});
+
+  eng::sdl::OffscreenPainter painter(h.assets);
+  const eng::sdl::Image image = painter.paint(h.stage().drawNow());
+  expectProbes(image,
+               {{{200, 800}, {255, 0, 0, 255}},
+                {{170, 770}, {255, 0, 0, 255}},
+                {{275, 825}, {0, 255, 0, 255}},
+                {{290, 890}, {0, 255, 0, 255}},
+                {{500, 300}, {128, 128, 128, 255}},
+                {{600, 800}, kBlack},
+                {{200, 300}, {255, 0, 0, 255}},
+                {{400, 500}, kBlack}},
+               "scene");
+}
+
+std::string findFont() {
+  for (const char* candidate : {CORVALEN_RESOURCES "/PellwinRounded-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"})
+    if (std::filesystem::exists(candidate)) return candidate;
+  return {};
+}
+
+TEST_F(PainterTest, LabelTextAndOutlineAppearInsideItsQuad) {
+  const std::string font = findFont();
+  if (font.empty()) GTEST_SKIP() << "no TrueType font on this machine";
+  std::filesystem::copy_file(font, folder.file("Label.ttf"));
+  eng::headless::Harness h(1, nullptr, folder.str());
+  auto scene = eng::Scene::create();
+  h.stage().runWithScene(scene);
+  auto label = eng::Label::createTtf("88", "Label.ttf", 60);
+  label->setTextColor({255, 255, 0});
+  label->enableOutline({0, 0, 255, 255}, 3);
+  label->setPosition(384, 512);
+  scene->addChild(label);
+
+  const DrawList& list = h.stage().drawNow();
+  ASSERT_EQ(list.items.size(), 1u);
+  const DrawItem& item = list.items[0];
+  eng::sdl::OffscreenPainter painter(h.assets);
+  const eng::sdl::Image image = painter.paint(list);
+  int text = 0, outline = 0, stray = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const Color4B c = image.at(x, y);
+      const Vec2 d{static_cast<float>(x) + 0.5f, 1024.0f - static_cast<float>(y) - 0.5f};
+      const bool inside = d.x >= item.quad[0].x - 1 && d.x <= item.quad[2].x + 1 && d.y >= item.quad[0].y - 1 &&
+                          d.y <= item.quad[2].y + 1;
+      if (!inside) {
+        stray += !sdltest::near(c, kBlack, 0);
+        continue;
+      }
+      text += c.r > 200 && c.g > 200 && c.b < 60;
+      outline += c.r < 60 && c.g < 60 && c.b > 200;
+    }
+  EXPECT_GT(text, 100) << "yellow glyph pixels";
+  EXPECT_GT(outline, 100) << "blue outline pixels";
+  EXPECT_EQ(stray, 0) << "pixels drawn outside the label's quad";
+}
+
+TEST_F(PainterTest, ImagesAndTextsAreLoadedOnceAcrossFrames) {
+  const std::string font = findFont();
+  if (!font.empty()) std::filesystem::copy_file(font, folder.file("Label.ttf"));
+  sdltest::LogCapture logs;
+  eng::headless::Harness h(1, nullptr, folder.str());
+  auto scene = eng::Scene::create();
+  h.stage().runWithScene(scene);
+  auto background = eng::Sprite::create("red.png");
+  background->setPosition(384, 512);
+  scene->addChild(background);
+  auto label = eng::Label::createTtf("Level 7", "Label.ttf", 30);
+  label->setPosition(384, 900);
+  scene->addChild(label);
+
+  eng::sdl::OffscreenPainter painter(h.assets);
+  DrawList extra;
+  for (int frame = 0; frame < 30; ++frame) {
+    background->setImage(frame % 2 ? "red.png" : "green.png");  // retextured every frame
+    extra = h.stage().drawNow();
+    extra.items.push_back(picture("absent.png", 0, 0, 50, 50));
+    painter.paint(extra);
+  }
+  EXPECT_EQ(painter.imageLoads(), 3u) << "red, green and the missing one, each opened once";
+  EXPECT_EQ(logs.count("absent.png"), 1) << logs.all();
+  if (font.empty()) return;
+  EXPECT_EQ(painter.textRenders(), 1u) << "unchanged text is not rendered again";
+  label->setText("Level 8");
+  painter.paint(h.stage().drawNow());
+  label->setText("Level 7");
+  painter.paint(h.stage().drawNow());
+  EXPECT_EQ(painter.textRenders(), 2u) << "a text seen before comes from the cache";
+}
+
+}  // namespace
