@@ -63,6 +63,7 @@ struct DrawList {
   Size design{768, 1024};
   std::vector<DrawItem> items;
   std::vector<Rect> clips;  // axis-aligned clip rectangles in drawing space
+  std::vector<DrawItem> scratch;  // reused while ordering by global z
   void clear() {
     items.clear();
     clips.clear();

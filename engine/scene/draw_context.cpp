@@ -18,8 +18,29 @@ int DrawContext::pushClip(Rect r) {
 }
 
 void DrawContext::finish() {
-  std::stable_sort(list_.items.begin(), list_.items.end(),
-                   [](const backend::DrawItem& a, const backend::DrawItem& b) { return a.globalZ < b.globalZ; });
+  auto& items = list_.items;
+  auto byZ = [](const backend::DrawItem& a, const backend::DrawItem& b) { return a.globalZ < b.globalZ; };
+  if (std::is_sorted(items.begin(), items.end(), byZ)) return;
+  // A stable order by global z without the temporary buffer a stable sort would allocate:
+  // the few distinct z values are taken in turn, each keeping the visit order.
+  auto& out = list_.scratch;
+  out.clear();
+  float z = std::min_element(items.begin(), items.end(), byZ)->globalZ;
+  while (true) {
+    float next = z;
+    bool more = false;
+    for (const auto& item : items) {
+      if (item.globalZ == z) {
+        out.push_back(item);
+      } else if (item.globalZ > z && (!more || item.globalZ < next)) {
+        next = item.globalZ;
+        more = true;
+      }
+    }
+    if (!more) break;
+    z = next;
+  }
+  items.swap(out);
 }
 
 void quadOf(const Affine& t, Size size, Vec2 out[4]) {

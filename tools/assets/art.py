@@ -11,13 +11,14 @@ from __future__ import annotations
 
 import math
 
+import numpy as np
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
 import icons
 import scenes
 import tiles
-from draw import (BROWN, BUTTON_COLOURS, GOLD, WHITE, Canvas, _odd, emoji, fancy_text, mix, outlined,
-                  panel, ribbon, round_button, star, star_points)
+from draw import (BROWN, BUTTON_COLOURS, GOLD, WHITE, Canvas, _odd, _text_width, button, emoji, fancy_text, mix,
+                  outlined, panel, ribbon, round_button, star, star_points, text_mask)
 from widgets import SQUEEZE, round_icon_button, text_button
 
 GIFT = "\U0001F381"
@@ -115,7 +116,6 @@ def booster(colour, glyph, word):
 
 
 def _booster_body(c, colour, glyph, word):
-    from draw import button
     x0, y0, x1, y1 = 4, 5, 84, 69
     button(c, x0, y0, x1, y1, colour, radius=20, depth=5)
     outline = BUTTON_COLOURS[colour][3] + (255,)
@@ -173,19 +173,14 @@ def rays(size, colour, count=14, alpha=0.85):
 
 
 def play_overlay():
-    """Drawn over the whole play scene: clear, with a faint vignette in the corners."""
+    """Drawn over the whole play scene: clear, but for a faint shade in the far corners."""
     w, h = 768, 1024
-    c = Canvas(w, h, 1.0, 1)
-    m = Image.new("L", (w, h), 0)
-    d = ImageDraw.Draw(m)
-    steps = 30
-    for i in range(steps):
-        t = i / steps
-        d.ellipse([-w * 0.35 + t * w * 0.25, -h * 0.3 + t * h * 0.22, w * 1.35 - t * w * 0.25, h * 1.3 - t * h * 0.22],
-                  fill=round(255 * (1 - t)))
-    inv = ImageChops.invert(m).filter(ImageFilter.GaussianBlur(30))
-    c.fill(inv, (20, 10, 40), 0.22)
-    return c.finish()
+    y, x = np.mgrid[0:h, 0:w]
+    r = np.hypot((x + 0.5 - w / 2) / (w / 2), (y + 0.5 - h / 2) / (h / 2))  # 1 at the edge midpoints
+    alpha = (np.clip((r - 1.0) / 0.42, 0, 1) ** 2 * 56).round().astype(np.uint8)
+    img = Image.new("RGBA", (w, h), (20, 10, 40, 0))
+    img.putalpha(Image.fromarray(alpha, "L"))
+    return img
 
 
 def hand(frame):
@@ -232,7 +227,7 @@ def popup_panel(w, h, title, colour, body_top=30):
 def win_panel():
     """Level won: label "Level N" at 170 px below the top, progress bar at 247, Next at 355."""
     c = popup_panel(480, 440, "Level Complete!", "green")
-    for i, (dx, dy, r) in enumerate(((-62, 96, 20), (0, 88, 26), (62, 96, 20))):
+    for dx, dy, r in ((-62, 96, 20), (0, 88, 26), (62, 96, 20)):
         star(c, c.dw / 2 + dx, dy, r)
     return c.finish()
 
@@ -288,8 +283,7 @@ def loss_panel():
 
 def instruction_page(kind):
     """How-to-play page of a newly unlocked booster; the Get button sits 436 px below the top."""
-    file, colour, glyph, word = BOOSTERS[kind]
-    del file
+    _, colour, glyph, word = BOOSTERS[kind]
     text = {
         "undo": ["Sends the last tile in", "the tray back to the board."],
         "hint": ["Flies the tiles that finish", "a match into the tray."],
@@ -298,7 +292,6 @@ def instruction_page(kind):
     c = popup_panel(500, 540, "New Booster!", "purple")
     rays_img = rays(200, (255, 220, 120), alpha=0.7)
     c.paste(rays_img, c.dw / 2, 138, 200, 160)
-    from draw import button
     x0, x1, y0 = c.dw / 2 - 62, c.dw / 2 + 62, 88
     button(c, x0, y0, x1, y0 + 100, colour, radius=30, depth=7)
     outline = BUTTON_COLOURS[colour][3] + (255,)
@@ -367,8 +360,7 @@ def booster_panel():
 
 
 def booster_panel_icon(kind):
-    file, colour, glyph, word = BOOSTERS[kind]
-    del file, word
+    _, colour, glyph, _ = BOOSTERS[kind]
     c = Canvas(150, 58, SQUEEZE)
     cx, cy, r = 38, c.dh / 2, c.dh / 2 + 2
     fcy, fr = round_button(c, cx, cy, r, colour)
@@ -441,7 +433,6 @@ def logo(w=600, h=300, squeeze=SQUEEZE):
     c = Canvas(w, h, squeeze)
     name = "Corvalen"
     size = 118
-    from draw import _text_width, text_mask
     widths = [_text_width(ch, size) for ch in name]
     gap = -4
     total = sum(widths) + gap * (len(name) - 1)
@@ -473,7 +464,6 @@ def level_button(state):
     """Level button; the number label is centred at (57, 51) from the lower-left corner."""
     c = Canvas(LEVEL_W, LEVEL_H, SQUEEZE)
     colour = {"selected": "green", "open": "blue", "locked": "teal"}[state]
-    from draw import button
     top, bottom, rim, _ = BUTTON_COLOURS[colour]
     x0, y0, x1, y1 = 4, 4, c.dw - 4, c.dh - 4
     if state == "selected":
@@ -645,8 +635,7 @@ def tasks(background_files):
 
 
 def booster_for(kind):
-    file, colour, glyph, word = BOOSTERS[kind]
-    del file
+    _, colour, glyph, word = BOOSTERS[kind]
     return booster(colour, glyph, word)
 
 

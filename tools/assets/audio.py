@@ -21,11 +21,11 @@ def _synth(path, *effects):
     _sox("-n", "-r", str(RATE), "-c", "1", "-b", "16", path, "synth", *effects)
 
 
-def _mix(out, parts, *effects):
-    """Mixes (file, delay seconds) parts into ``out`` and applies ``effects``."""
+def _mix(out, layers, *effects):
+    """Mixes (file, delay seconds) layers into ``out`` and applies ``effects``."""
     with tempfile.TemporaryDirectory() as tmp:
         padded = []
-        for i, (f, delay) in enumerate(parts):
+        for i, (f, delay) in enumerate(layers):
             p = os.path.join(tmp, f"p{i}.wav")
             _sox(f, p, "pad", f"{delay:.3f}", "0")
             padded.append(p)
@@ -54,31 +54,31 @@ def _effects(tmp):
 
     # three of a kind vanish: a quick rising sparkle
     notes = [("1047", 0.0), ("1319", 0.05), ("1568", 0.10), ("2093", 0.15)]
-    parts = []
+    layers = []
     for i, (f, d) in enumerate(notes):
         p = t(f"cut{i}.wav")
         _synth(p, "0.16", "pluck", f, "fade", "p", "0", "0.16", "0.13")
-        parts.append((p, d))
+        layers.append((p, d))
     _synth(t("shimmer.wav"), "0.4", "sine", "3136", "tremolo", "18", "80", "fade", "p", "0.02", "0.4", "0.34",
            "gain", "-14")
-    parts.append((t("shimmer.wav"), 0.12))
-    _mix(t("cut.wav"), parts, "pad", "0", "0.25", "reverb", "30", "50", "40", "norm", "-3")
+    layers.append((t("shimmer.wav"), 0.12))
+    _mix(t("cut.wav"), layers, "pad", "0", "0.25", "reverb", "30", "50", "40", "norm", "-3")
     out["Tile_Cut.mp3"] = t("cut.wav")
 
     # level won: an arpeggio up to a held major chord
-    parts = []
+    layers = []
     for i, f in enumerate(["523.25", "659.25", "783.99", "1046.5"]):
         p = t(f"arp{i}.wav")
         _synth(p, "0.3", "pluck", f, "fade", "p", "0", "0.3", "0.25")
-        parts.append((p, 0.12 * i))
+        layers.append((p, 0.12 * i))
     for i, f in enumerate(["523.25", "659.25", "783.99", "1046.5", "1318.5"]):
         p = t(f"chord{i}.wav")
         _synth(p, "1.1", "pluck", f, "fade", "p", "0", "1.1", "0.9", "gain", "-3")
-        parts.append((p, 0.5))
+        layers.append((p, 0.5))
         q = t(f"chordpad{i}.wav")
         _synth(q, "1.1", "sine", f, "fade", "p", "0.05", "1.1", "0.8", "gain", "-16")
-        parts.append((q, 0.5))
-    _mix(t("complete.wav"), parts, "pad", "0", "0.5", "reverb", "40", "50", "60", "norm", "-2")
+        layers.append((q, 0.5))
+    _mix(t("complete.wav"), layers, "pad", "0", "0.5", "reverb", "40", "50", "60", "norm", "-2")
     out["Level Complete.mp3"] = t("complete.wav")
 
     # popups: a soft swoosh up when opening, down when closing

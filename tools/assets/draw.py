@@ -73,9 +73,6 @@ class Canvas:
         self.img = Image.new("RGBA", (round(self.dw * self.sup), round(self.dh * self.sup)), (0, 0, 0, 0))
 
     # -- coordinates -------------------------------------------------------
-    def s(self, v: float) -> float:
-        return v * self.sup
-
     def box(self, x0, y0, x1, y1):
         return [x0 * self.sup, y0 * self.sup, x1 * self.sup, y1 * self.sup]
 
@@ -195,15 +192,6 @@ def vgradient(size, top, bottom, y0=0.0, y1=None):
         t = min(1.0, max(0.0, (y - y0) / span))
         px[0, y] = mix(top, bottom, t)
     return col.resize((w, h))
-
-
-def hgradient(size, left, right):
-    w, h = size
-    row = Image.new("RGBA", (w, 1))
-    px = row.load()
-    for x in range(w):
-        px[x, 0] = mix(left, right, x / max(1, w - 1))
-    return row.resize((w, h))
 
 
 @lru_cache(maxsize=None)

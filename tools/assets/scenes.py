@@ -5,9 +5,9 @@ from __future__ import annotations
 import math
 import random
 
-from PIL import Image, ImageDraw, ImageFilter
+from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
-from draw import WHITE, Canvas, emoji, mix, star_points
+from draw import WHITE, Canvas, mix, star_points
 
 W, H = 768, 1024
 SUP = 2
@@ -145,7 +145,6 @@ def ocean():
         x, y, r = rng.uniform(0, W), rng.uniform(60, 900), rng.uniform(5, 20)
         ring = c.ellipse_mask(x - r, y - r, x + r, y + r)
         hole = c.ellipse_mask(x - r + 2.5, y - r + 2.5, x + r - 2.5, y + r - 2.5)
-        from PIL import ImageChops
         c.fill(ImageChops.subtract(ring, hole), WHITE, 0.55)
         c.fill(hole, WHITE, 0.1)
         c.fill(c.ellipse_mask(x - r * 0.55, y - r * 0.6, x - r * 0.1, y - r * 0.2), WHITE, 0.7)
@@ -189,7 +188,7 @@ def candy():
             y = row * 84 + 20
             d.ellipse(c.box(x - 14, y - 14, x + 14, y + 14), fill=255)
     c.fill(m, WHITE, 0.22)
-    ridge = _hill(c, 760, 30, [(1, 1.5), (0.5, 3.0)], 0.6, (160, 236, 214), (110, 210, 190), (230, 255, 245))
+    _hill(c, 760, 30, [(1, 1.5), (0.5, 3.0)], 0.6, (160, 236, 214), (110, 210, 190), (230, 255, 245))
     ridge = _hill(c, 880, 26, [(1, 1.1), (0.4, 2.8)], 2.0, (255, 250, 252), (255, 214, 234), WHITE)
     colours = [(255, 90, 120), (255, 200, 60), (90, 200, 255), (140, 220, 90), (190, 120, 255)]
     for _ in range(120):
@@ -228,13 +227,11 @@ def night():
         c.glow(m, 4, (200, 210, 255), 0.5)
         c.fill(m, WHITE)
     _glow(c, 590, 190, 230, (220, 220, 255), 0.45)
-    from PIL import ImageChops
     moon = ImageChops.subtract(c.ellipse_mask(520, 120, 660, 260), c.ellipse_mask(560, 100, 700, 240))
     c.fill(moon, (255, 244, 196))
     _hill(c, 760, 40, [(1, 1.0), (0.4, 2.5)], 0.9, (70, 48, 130), (56, 38, 110))
     _hill(c, 860, 34, [(1, 1.4), (0.3, 3.1)], 2.2, (48, 34, 100), (38, 26, 84))
-    ridge = _hill(c, 950, 22, [(1, 0.9)], 0.1, (30, 22, 70), (22, 16, 56))
-    del ridge
+    _hill(c, 950, 22, [(1, 0.9)], 0.1, (30, 22, 70), (22, 16, 56))
     _dots(c, rng, 26, 720, 980, 2.5, 4.0, (255, 240, 120), 0.9, 1.2)
     return c.finish()
 

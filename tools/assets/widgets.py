@@ -3,7 +3,7 @@
 from __future__ import annotations
 
 import icons
-from draw import BUTTON_COLOURS, WHITE, Canvas, button, emoji, round_button
+from draw import BUTTON_COLOURS, WHITE, Canvas, _text_width, button, emoji, round_button
 
 SQUEEZE = 0.8  # buttons and popup contents are shown 0.8 as high as wide
 
@@ -13,8 +13,7 @@ def text_button(w, h, colour, label, glyph=None, emoji_char=None, size=None, squ
     c = Canvas(w, h, squeeze)
     m = 3.0
     top, bottom = m, c.dh - m
-    face = button(c, m, top, c.dw - m, bottom, colour)
-    del face
+    button(c, m, top, c.dw - m, bottom, colour)
     outline = BUTTON_COLOURS[colour][3]
     bh = bottom - top
     depth = max(3.0, bh * 0.09)
@@ -24,11 +23,10 @@ def text_button(w, h, colour, label, glyph=None, emoji_char=None, size=None, squ
     if glyph or emoji_char:
         lead = bh * 0.62
     text_w = c.dw - 2 * m - bh * 0.5 - lead
-    from draw import _text_width
     while size > 8 and _text_width(label, size) + 2 * max(2.0, size * 0.09) > text_w:
         size -= 1
     tw = _text_width(label, size)
-    total = tw + (lead if lead else 0)
+    total = tw + lead
     x0 = c.dw / 2 - total / 2
     if glyph:
         gm = glyph(c, x0 + lead * 0.42, cy, bh * 0.52)

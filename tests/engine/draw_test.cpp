@@ -1,0 +1,64 @@
+#include "engine/scene/draw_context.hpp"
+
+#include "engine/scene/sprite.hpp"
+#include "engine/scene/texture_cache.hpp"
+#include "tests/engine/world.hpp"
+
+namespace {
+
+class DrawOrder : public test::World {
+ protected:
+  eng::RefPtr<eng::Sprite> sprite(const char* image, eng::Node* parent, int z = 0, float gz = 0) {
+    h.assets.overrideImage(image, {10, 10});
+    auto s = eng::Sprite::create(image);
+    s->setGlobalZOrder(gz);
+    parent->addChild(s, z);
+    return s;
+  }
+  std::vector<std::string> drawn() {
+    std::vector<std::string> names;
+    for (const auto& item : h.stage().drawNow().items) names.emplace_back(item.source);
+    return names;
+  }
+};
+
+TEST_F(DrawOrder, LocalZThenArrivalThenAStableGlobalZ) {
+  auto parent = sprite("parent.png", scene.get());
+  sprite("above.png", parent.get(), 1);
+  sprite("below.png", parent.get(), -1);
+  sprite("front.png", scene.get(), 0, 3);
+  auto late = sprite("late.png", parent.get(), 1);
+  sprite("second.png", scene.get());
+  sprite("front2.png", scene.get(), 0, 3);
+  EXPECT_EQ(drawn(), (std::vector<std::string>{"below.png", "parent.png", "above.png", "late.png", "second.png",
+                                               "front.png", "front2.png"}));
+  late->setVisible(false);
+  parent->setLocalZOrder(5);  // now after "second"
+  EXPECT_EQ(drawn(), (std::vector<std::string>{"second.png", "below.png", "parent.png", "above.png", "front.png",
+                                               "front2.png"}));
+}
+
+TEST_F(DrawOrder, HiddenParentHidesItsChildrenAndMissingImagesDrawNothing) {
+  auto parent = sprite("parent.png", scene.get());
+  sprite("child.png", parent.get());
+  auto missing = eng::Sprite::create("no-such-file.png");
+  scene->addChild(missing);
+  EXPECT_EQ(missing->contentSize(), (eng::Size{0, 0}));
+  parent->setVisible(false);
+  EXPECT_TRUE(drawn().empty());
+  EXPECT_TRUE(h.assets.missing().count("no-such-file.png"));
+}
+
+TEST_F(DrawOrder, RetexturingWithTheSameFileOpensNothing) {
+  auto s = sprite("a.png", scene.get());
+  h.assets.overrideImage("b.png", {20, 30});
+  const auto loads = h.runtime().textures().loads();
+  for (int i = 0; i < 100; ++i) {
+    s->setImage("b.png");
+    h.step();
+  }
+  EXPECT_EQ(h.runtime().textures().loads(), loads + 1);
+  EXPECT_EQ(s->contentSize(), (eng::Size{20, 30}));
+}
+
+}  // namespace
