@@ -1,10 +1,26 @@
 #include "desktop/game_start.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <thread>
+
 #include "app/game_application.hpp"
 #include "app/globals.hpp"
 #include "app/obj_class.hpp"
+#include "desktop/trace.hpp"
+#include "engine/backend/headless/headless.hpp"
+#include "engine/backend/sdl/audio.hpp"
+#include "engine/backend/sdl/host.hpp"
+#include "engine/backend/sdl/painter.hpp"
+#include "engine/backend/sdl/renderer.hpp"
+#include "engine/backend/sdl/text.hpp"
+#include "engine/backend/sdl/window.hpp"
 #include "engine/core/log.hpp"
 #include "engine/services/runtime.hpp"
+#include "engine/services/store.hpp"
 #include "engine/stage/stage.hpp"
 
 namespace corvalen {
@@ -32,11 +48,93 @@ GameHooks standardHooks() {
   return hooks;
 }
 
-void installPainter(eng::headless::RecordingRenderer&, eng::headless::FolderAssets&) {}
+void installPainter(eng::headless::RecordingRenderer& renderer, eng::headless::FolderAssets& assets) {
+  // One painter for the run, so each image is loaded once however many shots are taken.
+  auto painter = std::make_shared<eng::sdl::OffscreenPainter>(assets);
+  renderer.painter = [painter](const eng::backend::DrawList& list, const std::string& path) {
+    return painter->savePng(list, path);
+  };
+}
 
-int runWindow(const Options&, const std::string&) {
-  eng::logMessage(eng::LogLevel::Error, "window", "this build has no window yet; use --headless");
-  return 1;
+int runWindow(const Options& options, const std::string& defaultStore) {
+  eng::headless::FolderAssets assets;
+  eng::sdl::SdlWindow window(assets);
+  if (!window.ok()) return 1;
+  eng::sdl::SdlText text(assets);
+  eng::sdl::SdlAudio audio(assets);
+  eng::sdl::DesktopHost host;
+  eng::headless::ScriptedEntropy entropy(options.seed.value_or(std::random_device{}()));
+  eng::Backend backend{&assets, &window.renderer(), &text, &audio, &host, &entropy};
+  eng::Runtime runtime(backend, std::make_unique<eng::Store>(options.store.empty() ? defaultStore : options.store));
+
+  std::unique_ptr<Runner> runner;
+  Trace trace(stdout, [&runner] { return runner ? runner->traceTime() : 0.0; });
+  if (options.trace) {
+    runtime.setEventSink(&trace);
+    eng::setLogSink(&trace);
+  }
+
+  // The host's side: a short simulated video that reports its reward from a worker thread,
+  // and the exit question.
+  eng::sdl::SimulatedRewardVideo reward(standardHooks().reward, 3.0, &text);
+  eng::sdl::ExitConfirmation exitQuestion(&window);
+  window.renderer().addOverlay(reward);
+  host.define(AppActivityClassName, "showReward", "()V", [&reward] { reward.start(); });
+  host.define(AppActivityClassName, "exitpopup", "()V", [&exitQuestion, &window] {
+    if (exitQuestion.ask()) window.requestQuit();
+  });
+
+  runner = std::make_unique<Runner>(runtime, standardHooks(), stdout);
+  runner->screenshot = [&window](const std::string& path) { return window.renderer().screenshot(path); };
+  startGame(runtime, options.level);
+  eng::Application* app = CurrentGameApplication() ? &CurrentGameApplication()->engineApplication() : nullptr;
+
+  // Frames are paced at the frame interval; each advances the game by the time that really
+  // passed, capped so that a blocking dialog or a dragged window does not make timers jump.
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  const bool scripted = !options.script.empty();
+  runner->beforeFrame = [&] {
+    if (!window.pump(runtime, app)) return false;
+    const double interval = eng::toSeconds(runtime.stage().frameInterval());
+    std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval)));
+    last = Clock::now();
+    return true;
+  };
+  if (scripted) {
+    // A script keeps the virtual clock: every frame lasts one frame interval.
+    std::FILE* in = options.script == "-" ? stdin : std::fopen(options.script.c_str(), "r");
+    if (!in) {
+      eng::logMessage(eng::LogLevel::Error, "script", "cannot open " + options.script);
+    } else {
+      char buf[4096];
+      int lineNumber = 0;
+      std::string error;
+      while (!runner->quitRequested() && std::fgets(buf, sizeof buf, in)) {
+        if (auto e = parseScriptLine(buf, ++lineNumber, error)) {
+          runner->feed(*e);
+        } else if (!error.empty()) {
+          eng::logMessage(eng::LogLevel::Warn, "script", error);
+        }
+        trace.flush();
+      }
+      if (in != stdin) std::fclose(in);
+      if (!runner->quitRequested()) runner->finish();
+    }
+  } else {
+    auto previous = Clock::now();
+    while (!runner->quitRequested()) {
+      const auto now = Clock::now();
+      const double dt = std::min(std::chrono::duration<double>(now - previous).count(), 0.1);
+      previous = now;
+      runner->frame(std::max<eng::Ticks>(1, eng::toTicks(dt)));
+    }
+  }
+  trace.flush();
+  window.renderer().removeOverlay(reward);
+  eng::setLogSink(nullptr);
+  runtime.setEventSink(nullptr);
+  return 0;
 }
 
 }  // namespace corvalen

@@ -1,4 +1,5 @@
 // The offscreen painter: what a DrawList looks like in pixels.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -84,7 +85,7 @@ TEST_F(PainterTest, DrawsEachItemKindWhereExactFitPutsIt) {
     std::function<void(DrawList&)> build;
     std::vector<std::pair<Vec2, Color4B>> probes;  // drawing-space points
   };
-  const Color4B teal{10, 200, 30, 255}, green{0, 255, 0, 255};
+  const Color4B teal{10, 200, 30, 255}, green{0, 255, 0, 255}, white{255, 255, 255, 255};
   const std::vector<Case> cases = {
       {"fill, y up", 768, 1024, [](DrawList& l) { l.items.push_back(fill(100, 100, 300, 200, {10, 200, 30})); },
        {{{200, 150}, teal}, {{200, 250}, kBlack}, {{200, 50}, kBlack}, {{350, 150}, kBlack}}},
@@ -95,13 +96,16 @@ TEST_F(PainterTest, DrawsEachItemKindWhereExactFitPutsIt) {
          l.items.push_back(i);
        },
        {{{450, 650}, green}, {{450, 710}, kBlack}}},
-      {"image part, v from the top", 768, 1024,
+      {"uv crop, v from the top", 768, 1024,
        [](DrawList& l) {
          DrawItem i = picture("quarters.png", 100, 500, 300, 700);
-         i.u0 = 0.5f, i.u1 = 1, i.v0 = 0, i.v1 = 0.5f;  // the top-right quarter only
+         i.u0 = 0.5f, i.u1 = 1, i.v0 = 0, i.v1 = 1;  // the right half: green above white
          l.items.push_back(i);
        },
-       {{{110, 510}, green}, {{290, 690}, green}, {{200, 600}, green}}},
+       {{{110, 690}, green}, {{290, 610}, green}, {{110, 510}, white}, {{290, 590}, white}}},
+      {"whole image, upright", 768, 1024,
+       [](DrawList& l) { l.items.push_back(picture("quarters.png", 400, 100, 600, 300)); },
+       {{{410, 290}, {255, 0, 0, 255}}, {{590, 290}, green}, {{410, 110}, {0, 0, 255, 255}}, {{590, 110}, white}}},
       {"rotated quad", 768, 1024,
        [](DrawList& l) {
          DrawItem i = fill(0, 0, 0, 0, {10, 200, 30});
@@ -122,7 +126,7 @@ TEST_F(PainterTest, DrawsEachItemKindWhereExactFitPutsIt) {
       {"exact fit onto 1536 x 2048", 1536, 2048,
        [](DrawList& l) { l.items.push_back(fill(100, 100, 200, 200, {10, 200, 30})); },
        {{{105, 105}, teal}, {{195, 195}, teal}, {{205, 150}, kBlack}, {{150, 205}, kBlack}, {{95, 150}, kBlack}}},
-      {"exact fit, axes apart (384 x 1024)", 384, 1024,
+      {"exact fit, each axis its own factor (384 x 1024)", 384, 1024,
        [](DrawList& l) { l.items.push_back(fill(100, 100, 200, 200, {10, 200, 30})); },
        {{{105, 150}, teal}, {{195, 150}, teal}, {{210, 150}, kBlack}, {{90, 150}, kBlack}, {{150, 205}, kBlack}}},
   };
@@ -195,7 +199,12 @@ TEST_F(PainterTest, LabelTextAndOutlineAppearInsideItsQuad) {
   const DrawItem& item = list.items[0];
   eng::sdl::OffscreenPainter painter(h.assets);
   const eng::sdl::Image image = painter.paint(list);
-  int text = 0, outline = 0, stray = 0;
+  // The outline goes all round the glyphs: its box encloses theirs on every side.
+  struct Box {
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1, count = 0;
+    void add(int x, int y) { x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y), ++count; }
+  } text, outline;
+  int stray = 0;
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) {
       const Color4B c = image.at(x, y);
@@ -206,11 +215,15 @@ TEST_F(PainterTest, LabelTextAndOutlineAppearInsideItsQuad) {
         stray += !sdltest::near(c, kBlack, 0);
         continue;
       }
-      text += c.r > 200 && c.g > 200 && c.b < 60;
-      outline += c.r < 60 && c.g < 60 && c.b > 200;
+      if (c.r > 200 && c.g > 200 && c.b < 60) text.add(x, y);
+      if (c.r < 60 && c.g < 60 && c.b > 200) outline.add(x, y);
     }
-  EXPECT_GT(text, 100) << "yellow glyph pixels";
-  EXPECT_GT(outline, 100) << "blue outline pixels";
+  EXPECT_GT(text.count, 100) << "yellow glyph pixels";
+  EXPECT_GT(outline.count, 100) << "blue outline pixels";
+  EXPECT_LE(outline.x0, text.x0 - 2);
+  EXPECT_LE(outline.y0, text.y0 - 2);
+  EXPECT_GE(outline.x1, text.x1 + 2);
+  EXPECT_GE(outline.y1, text.y1 + 2);
   EXPECT_EQ(stray, 0) << "pixels drawn outside the label's quad";
 }
 

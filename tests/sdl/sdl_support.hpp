@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the desktop backend's tests: dummy SDL drivers, captured log lines, a
+// Shared helpers of the desktop backend's tests: dummy SDL drivers, captured log lines, a
 // scratch asset folder and pixel probes in drawing space.
 #include <gtest/gtest.h>
 

@@ -109,7 +109,8 @@ TEST_F(WindowTest, EventsReachTheGameInDrawingSpace) {
       {"a press held while the window goes to the background is cancelled",
        {},
        {mouse(Kind::MouseDown, 300, 400), plain(Kind::Minimize), mouse(Kind::MouseUp, 300, 400)},
-       {"began 0 384,512", "background", "cancelled 0 384,512"}},
+       // The hook runs at once; touches wait for the next frame's input step.
+       {"background", "began 0 384,512", "cancelled 0 384,512"}},
       {"quit", {}, {plain(Kind::Quit)}, {}, false},
   };
   for (const Case& c : cases) {

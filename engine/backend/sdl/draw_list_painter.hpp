@@ -19,6 +19,7 @@ namespace eng::sdl {
 
 class DrawListPainter {
  public:
+  // Draws with the renderer (not owned, must outlive this); images and fonts come from assets.
   DrawListPainter(SDL_Renderer* renderer, backend::Assets& assets);
   ~DrawListPainter();
   DrawListPainter(const DrawListPainter&) = delete;

@@ -16,6 +16,7 @@ namespace eng::sdl {
 
 class FontCache {
  public:
+  // Starts SDL_ttf (logged once if it cannot); fonts are found by name through the assets.
   explicit FontCache(backend::Assets& assets);
   ~FontCache();
   FontCache(const FontCache&) = delete;

@@ -11,8 +11,9 @@ namespace eng::sdl {
 class FontCache;
 
 // Measures with SDL_ttf: one open font per file and pixel size, bold through the font style,
-// lines one line skip apart, and 2 x the outline width added to both sides. When the font is
-// missing (logged once per file) the headless fixed metric is used instead.
+// lines one line skip apart, and the outline width added on every side (2 x width to the
+// width and to the height). When the font is missing (logged once per file) the headless
+// fixed metric is used instead.
 class SdlText final : public backend::Text {
  public:
   // Fonts are found by name through the assets.

@@ -86,7 +86,7 @@ bool SdlWindow::pump(Runtime& runtime, Application* app) {
     SDL_SetWindowTitle(window_, title_.c_str());
   }
   SDL_Event e;
-  while (video_ && SDL_PollEvent(&e)) handle(e, runtime, app);
+  while (video_ && SDL_PollEvent(&e)) translate(e, runtime, app);
   return !quit_;
 }
 
@@ -130,7 +130,7 @@ void SdlWindow::enterForeground(Runtime& runtime, Application* app) {
     runtime.stage().startLoop();
 }
 
-void SdlWindow::handle(const SDL_Event& e, Runtime& runtime, Application* app) {
+void SdlWindow::translate(const SDL_Event& e, Runtime& runtime, Application* app) {
   InputHub& input = runtime.input();
   const Stage& stage = runtime.stage();
   switch (e.type) {

@@ -71,7 +71,7 @@ class SdlWindow {
   SDL_Window* handle() const { return window_; }
 
  private:
-  void handle(const SDL_Event& e, Runtime& runtime, Application* app);
+  void translate(const SDL_Event& e, Runtime& runtime, Application* app);
   void enterBackground(Runtime& runtime, Application* app);
   void enterForeground(Runtime& runtime, Application* app);
   void cancelTouches(Runtime& runtime);
