@@ -26,6 +26,8 @@ Node::Node() : arrival_(++gArrival) {}
 
 Node::~Node() {
   for (auto& child : children_) child->parent_ = nullptr;
+  // A node dropped without ever joining the graph may still have listeners registered.
+  if (auto* rt = Runtime::current()) rt->input().removeListenersOf(this);
 }
 
 void Node::addChild(RefPtr<Node> child, int localZ) {
