@@ -38,7 +38,7 @@ class ThreadEnv {
       return;
     }
     if (got != JNI_EDETACHED) {
-      warn("host: the VM does not offer JNI 1.6 on this thread");
+      warn("the VM does not offer JNI 1.6 on this thread");
       return;
     }
     JavaVMAttachArgs args{};
@@ -47,7 +47,7 @@ class ThreadEnv {
     args.group = nullptr;
     JNIEnv* attached = nullptr;
     if (vm_->AttachCurrentThread(EnvOut{&attached}, &args) != JNI_OK || !attached) {
-      warn("host: could not attach this thread to the VM");
+      warn("could not attach this thread to the VM");
       return;
     }
     env_ = attached;
@@ -101,12 +101,26 @@ bool clearThrown(JNIEnv* env, const std::string& where) {
   if (!env->ExceptionCheck()) return false;
   jthrowable thrown = env->ExceptionOccurred();
   env->ExceptionClear();
-  warn("host: " + where + " threw " + (thrown ? describe(env, thrown) : std::string("an exception")));
+  warn("" + where + " threw " + (thrown ? describe(env, thrown) : std::string("an exception")));
   if (thrown) env->DeleteLocalRef(thrown);
   return true;
 }
 
 bool hasNul(std::string_view s) { return s.find('\0') != std::string_view::npos; }
+
+// FindClass takes "org/example/Activity"; Android's checked JNI aborts the process on a
+// dotted or empty name instead of failing the lookup, so those never reach it.
+bool isClassPath(std::string_view path) {
+  return !path.empty() && path.front() != '/' && path.back() != '/' &&
+         path.find_first_of(std::string_view(".\0", 2)) == std::string_view::npos;
+}
+
+bool checkClassPath(std::string_view path) {
+  if (isClassPath(path)) return true;
+  warn("class path '" + std::string(path.substr(0, path.find('\0'))) +
+       "' is not of the form org/example/Activity; request not called");
+  return false;
+}
 
 // A static method found by class path, name and signature. The class reference is local to
 // the calling thread's current frame; release() gives it back.
@@ -126,7 +140,7 @@ bool lookup(JNIEnv* env, const std::string& classPath, const std::string& method
   if (env->ExceptionCheck() || !out.cls) {
     env->ExceptionClear();
     out.cls = nullptr;
-    warn("host: class " + classPath + " not found");
+    warn("class " + classPath + " not found");
     return false;
   }
   // Also runs the class's static initialiser the first time; an exception from there lands
@@ -135,7 +149,7 @@ bool lookup(JNIEnv* env, const std::string& classPath, const std::string& method
   if (env->ExceptionCheck() || !out.id) {
     env->ExceptionClear();
     out.release(env);
-    warn("host: no static method " + method + signature + " in " + classPath);
+    warn("no static method " + method + signature + " in " + classPath);
     return false;
   }
   return true;
@@ -144,14 +158,14 @@ bool lookup(JNIEnv* env, const std::string& classPath, const std::string& method
 // The checks every request makes before it reaches the VM; logs and returns null on failure.
 JNIEnv* requestEnv(const ThreadEnv& thread, JavaVM* vm, const std::string& where) {
   if (!vm) {
-    warn("host: " + where + " not called: no Java VM");
+    warn("" + where + " not called: no Java VM");
     return nullptr;
   }
   JNIEnv* env = thread.get();
   if (!env) return nullptr;  // ThreadEnv has logged why
   if (env->ExceptionCheck()) {
     // Calling into the VM now is not allowed; the exception belongs to whoever raised it.
-    warn("host: " + where + " not called: a Java exception is already pending on this thread");
+    warn("" + where + " not called: a Java exception is already pending on this thread");
     return nullptr;
   }
   return env;
@@ -164,14 +178,15 @@ JniHost::JniHost(JavaVM* vm, std::string urlClassPath) : vm_(vm), urlClass_(std:
 bool JniHost::callStaticVoid(std::string_view classPath, std::string_view method, std::string_view signature) {
   const std::string cls(classPath), name(method), sig(signature);
   const std::string where = cls + "." + name + sig;
-  if (hasNul(classPath) || hasNul(method) || hasNul(signature)) {
-    warn("host: request not called: class path, method or signature holds a NUL byte");
+  if (!checkClassPath(classPath)) return false;
+  if (method.empty() || hasNul(method)) {
+    warn("request on " + cls + " not called: empty method name or NUL byte in it");
     return false;
   }
   // No arguments can be passed, so any other signature would have the VM read arguments
   // that are not there.
   if (signature != "()V") {
-    warn("host: " + where + " not called: only ()V methods can be requested");
+    warn("" + where + " not called: only ()V methods can be requested");
     return false;
   }
   ThreadEnv thread(vm_);
@@ -189,9 +204,10 @@ bool JniHost::openUrl(std::string_view address) {
   static const std::string kMethod = "openUrl", kSignature = "(Ljava/lang/String;)V";
   const std::string where = urlClass_ + "." + kMethod + kSignature;
   if (address.size() > static_cast<std::size_t>(INT_MAX / 2)) {
-    warn("host: " + where + " not called: address too long");
+    warn("" + where + " not called: address too long");
     return false;
   }
+  if (!checkClassPath(urlClass_)) return false;
   ThreadEnv thread(vm_);
   JNIEnv* env = requestEnv(thread, vm_, where);
   if (!env) return false;
@@ -199,12 +215,12 @@ bool JniHost::openUrl(std::string_view address) {
   if (!lookup(env, urlClass_, kMethod, kSignature, target)) return false;
   bool malformed = false;
   const std::u16string text = utf8ToUtf16(address, &malformed);
-  if (malformed) warn("host: address is not valid UTF-8; bad bytes were replaced by U+FFFD");
+  if (malformed) warn("address is not valid UTF-8; bad bytes were replaced by U+FFFD");
   jstring str = env->NewString(reinterpret_cast<const jchar*>(text.data()), static_cast<jsize>(text.size()));
   if (env->ExceptionCheck() || !str) {
     env->ExceptionClear();
     target.release(env);
-    warn("host: " + where + " not called: the address could not be made a Java string");
+    warn("" + where + " not called: the address could not be made a Java string");
     return false;
   }
   env->CallStaticVoidMethod(target.cls, target.id, str);

@@ -24,7 +24,7 @@ JavaVM* eng::android::loadedJavaVm() { return gVm.load(); }
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
   void* env = nullptr;
   if (!vm || vm->GetEnv(&env, JNI_VERSION_1_6) != JNI_OK) {
-    eng::logMessage(eng::LogLevel::Error, "host", "host: library loaded into a VM without JNI 1.6; not started");
+    eng::logMessage(eng::LogLevel::Error, "host", "library loaded into a VM without JNI 1.6; not started");
     return JNI_ERR;
   }
   gVm.store(vm);
