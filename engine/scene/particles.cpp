@@ -4,7 +4,8 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
-#include <regex>
+#include <cctype>
+#include <utility>
 #include <string>
 
 #include "engine/backend/backend.hpp"
@@ -15,50 +16,90 @@
 
 namespace eng {
 
+namespace {
+
+// The text between <tag> and </tag> starting the search at pos; advances pos past it.
+std::optional<std::string_view> element(std::string_view xml, std::size_t& pos, std::string_view& tag) {
+  const std::size_t open = xml.find('<', pos);
+  if (open == std::string_view::npos) return std::nullopt;
+  const std::size_t close = xml.find('>', open);
+  if (close == std::string_view::npos) return std::nullopt;
+  tag = xml.substr(open + 1, close - open - 1);
+  if (tag.empty() || tag.front() == '/' || tag.back() == '/') {
+    pos = close + 1;
+    return std::string_view{};
+  }
+  const std::string end = "</" + std::string(tag) + ">";
+  const std::size_t finish = xml.find(end, close + 1);
+  if (finish == std::string_view::npos) {
+    pos = close + 1;
+    return std::string_view{};
+  }
+  pos = finish + end.size();
+  return xml.substr(close + 1, finish - close - 1);
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
 std::optional<ParticleConfig> parseParticleList(std::string_view xml) {
-  const std::string text(xml);
-  if (text.find("<dict>") == std::string::npos) return std::nullopt;
+  const std::size_t dict = xml.find("<dict>");
+  if (dict == std::string_view::npos) return std::nullopt;
   ParticleConfig c;
-  static const std::regex entry(R"(<key>\s*([^<]+?)\s*</key>\s*<(real|integer|string)>\s*([^<]*?)\s*</\2>)");
   bool any = false;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator(); ++it) {
-    const std::string key = (*it)[1];
-    const std::string kind = (*it)[2];
-    const std::string value = (*it)[3];
-    any = true;
-    if (kind == "string") {
-      if (key == "textureFileName") c.texture = value;
+  std::size_t pos = dict + 6;
+  std::string key;
+  while (true) {
+    std::string_view tag;
+    auto body = element(xml, pos, tag);
+    if (!body) break;
+    if (tag == "key") {
+      key = std::string(trimmed(*body));
       continue;
     }
+    if (key.empty()) continue;
+    const std::string value(trimmed(*body));
+    const std::string k = std::exchange(key, {});
+    any = true;
+    if (tag == "string") {
+      if (k == "textureFileName") c.texture = value;
+      continue;
+    }
+    if (tag != "real" && tag != "integer") continue;
     char* end = nullptr;
     const float v = std::strtof(value.c_str(), &end);
     if (end == value.c_str()) continue;
-    if (key == "maxParticles") c.maxParticles = std::clamp(static_cast<int>(v), 0, 2000);
-    else if (key == "duration") c.duration = v;
-    else if (key == "particleLifespan") c.life = v;
-    else if (key == "particleLifespanVariance") c.lifeVar = v;
-    else if (key == "angle") c.angle = v;
-    else if (key == "angleVariance") c.angleVar = v;
-    else if (key == "speed") c.speed = v;
-    else if (key == "speedVariance") c.speedVar = v;
-    else if (key == "gravityx") c.gravity.x = v;
-    else if (key == "gravityy") c.gravity.y = v;
-    else if (key == "sourcePositionVariancex") c.positionVar.x = v;
-    else if (key == "sourcePositionVariancey") c.positionVar.y = v;
-    else if (key == "startParticleSize") c.startSize = v;
-    else if (key == "startParticleSizeVariance") c.startSizeVar = v;
-    else if (key == "finishParticleSize") c.endSize = v;
-    else if (key == "startColorRed") c.startColor[0] = v;
-    else if (key == "startColorGreen") c.startColor[1] = v;
-    else if (key == "startColorBlue") c.startColor[2] = v;
-    else if (key == "startColorAlpha") c.startColor[3] = v;
-    else if (key == "finishColorRed") c.endColor[0] = v;
-    else if (key == "finishColorGreen") c.endColor[1] = v;
-    else if (key == "finishColorBlue") c.endColor[2] = v;
-    else if (key == "finishColorAlpha") c.endColor[3] = v;
-    else if (key == "rotationStart") c.rotationStart = v;
-    else if (key == "rotationEnd") c.rotationEnd = v;
-    else if (key == "emissionRate") c.emissionRate = v;
+    if (k == "maxParticles") c.maxParticles = std::clamp(static_cast<int>(v), 0, 2000);
+    else if (k == "duration") c.duration = v;
+    else if (k == "particleLifespan") c.life = v;
+    else if (k == "particleLifespanVariance") c.lifeVar = v;
+    else if (k == "angle") c.angle = v;
+    else if (k == "angleVariance") c.angleVar = v;
+    else if (k == "speed") c.speed = v;
+    else if (k == "speedVariance") c.speedVar = v;
+    else if (k == "gravityx") c.gravity.x = v;
+    else if (k == "gravityy") c.gravity.y = v;
+    else if (k == "sourcePositionVariancex") c.positionVar.x = v;
+    else if (k == "sourcePositionVariancey") c.positionVar.y = v;
+    else if (k == "startParticleSize") c.startSize = v;
+    else if (k == "startParticleSizeVariance") c.startSizeVar = v;
+    else if (k == "finishParticleSize") c.endSize = v;
+    else if (k == "startColorRed") c.startColor[0] = v;
+    else if (k == "startColorGreen") c.startColor[1] = v;
+    else if (k == "startColorBlue") c.startColor[2] = v;
+    else if (k == "startColorAlpha") c.startColor[3] = v;
+    else if (k == "finishColorRed") c.endColor[0] = v;
+    else if (k == "finishColorGreen") c.endColor[1] = v;
+    else if (k == "finishColorBlue") c.endColor[2] = v;
+    else if (k == "finishColorAlpha") c.endColor[3] = v;
+    else if (k == "rotationStart") c.rotationStart = v;
+    else if (k == "rotationEnd") c.rotationEnd = v;
+    else if (k == "emissionRate") c.emissionRate = v;
   }
   if (!any) return std::nullopt;
   c.life = std::max(c.life, 0.01f);
