@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "app/game_application.hpp"
@@ -22,6 +23,7 @@
 #include "engine/services/runtime.hpp"
 #include "engine/services/store.hpp"
 #include "engine/stage/stage.hpp"
+#include "play/play_area.hpp"
 
 namespace corvalen {
 
@@ -31,9 +33,15 @@ void startGame(eng::Runtime& runtime, std::optional<int> level) {
   eng::Application& engineApp = app->engineApplication();
   if (eng::View* view = runtime.stage().view()) view->setAttributes(engineApp.contextAttributes());
   engineApp.didFinishLaunching();
-  if (level) {
-    eng::logMessage(eng::LogLevel::Warn, "start", "--level needs the play area, which this build does not have yet");
+  if (!level) return;
+  if (*level < 1 || *level > 120) {
+    eng::logMessage(eng::LogLevel::Warn, "start", "--level " + std::to_string(*level) + " is outside 1 to 120; ignored");
+    return;
   }
+  // In place of the splash: the play area of that level is the first scene.
+  SelectedPlayArea = *level;
+  runtime.stage().clear();
+  runtime.stage().runWithScene(PlayArea::createScene());
 }
 
 GameHooks standardHooks() {

@@ -104,24 +104,20 @@ void Scheduler::runUpdates(Ticks dt) {
 
 void Scheduler::runTimers(Ticks dt) {
   running_ = true;
-  struct Due {
-    Timer* timer;
-    Ticks remaining;
-    std::uint64_t seq;
-  };
-  std::vector<Due> due;
+  due_.clear();
   for (auto& t : timers_) {
     if (!t->alive || !t->target->isRunning()) continue;
     if (t->fresh) continue;
     t->remaining -= dt;
-    if (t->remaining <= 0) due.push_back({t.get(), t->remaining, t->seq});
+    if (t->remaining <= 0) due_.push_back({t.get(), t->remaining, t->seq});
   }
-  // Earliest due first; equal due times in order of arming.
-  std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
+  // Earliest due first; equal due times in order of arming. Every arming has its own seq,
+  // so the order is total and a plain (non-allocating) sort gives it.
+  std::sort(due_.begin(), due_.end(), [](const Due& a, const Due& b) {
     if (a.remaining != b.remaining) return a.remaining < b.remaining;
     return a.seq < b.seq;
   });
-  for (const Due& d : due) {
+  for (const Due& d : due_) {
     Timer* t = d.timer;
     // Skip timers cancelled or re-armed by an earlier callback of this frame.
     if (!t->alive || t->seq != d.seq || !t->target->isRunning()) continue;

@@ -44,11 +44,18 @@ class Scheduler {
  private:
   struct Timer;
   struct Update;
+  // A timer found due in this frame, with its arming when found.
+  struct Due {
+    Timer* timer;
+    Ticks remaining;
+    std::uint64_t seq;
+  };
   Timer* find(const Node* target, const void* key) const;
   void compact();
 
   std::vector<std::unique_ptr<Timer>> timers_;
   std::vector<std::unique_ptr<Update>> updates_;
+  std::vector<Due> due_;  // reused every frame, so a steady frame allocates nothing
   std::uint64_t armSeq_ = 0;
   bool latePhase_ = false;
   bool running_ = false;
