@@ -1,6 +1,8 @@
 // Frame costs of the engine layer on the headless backend.
 #include <benchmark/benchmark.h>
 
+#include "bench/alloc_counter.hpp"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -12,18 +14,6 @@
 #include "engine/services/store.hpp"
 #include "engine/stage/stage.hpp"
 #include "engine/time/actions.hpp"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -52,10 +42,10 @@ void SteadyFrame(benchmark::State& state) {
   scene->addChild(eng::RefPtr<Board>(new Board(static_cast<int>(state.range(0)))));
   h.stage().runWithScene(scene);
   h.step(3);  // warm the draw list buffers
-  long before = gAllocations.load();
+  long before = AllocationCount();
   for (auto _ : state) h.step();
   state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(gAllocations.load() - before), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(static_cast<double>(AllocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(SteadyFrame)->Arg(138);
 

@@ -2,6 +2,8 @@
 // rule, and the build of the whole level.
 #include <benchmark/benchmark.h>
 
+#include "bench/alloc_counter.hpp"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -12,23 +14,6 @@
 #include "engine/services/store.hpp"
 #include "engine/stage/stage.hpp"
 #include "play/play_area.hpp"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counts every allocation, so that the steady frame can show it makes none.
-// (GCC takes the malloc/free pairing of a replacement operator new for a mismatch.)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -64,13 +49,13 @@ void BM_SteadyFrameLevel49(benchmark::State& state) {
     state.SkipWithError("level 49 should have 138 tiles");
     return;
   }
-  const long before = gAllocations.load();
+  const long before = AllocationCount();
   std::int64_t frames = 0;
   for (auto _ : state) {
     w.h.step();
     ++frames;
   }
-  const long allocations = gAllocations.load() - before;
+  const long allocations = AllocationCount() - before;
   state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
   state.counters["allocs"] = static_cast<double>(allocations);
   state.counters["drawItems"] = static_cast<double>(w.h.stage().lastFrame().items.size());
@@ -93,9 +78,9 @@ void BM_BuildPlayAreaLevel49(benchmark::State& state) {
   w.h.stage().runWithScene(scene);
   long allocations = 0;
   for (auto _ : state) {
-    const long before = gAllocations.load();
+    const long before = AllocationCount();
     eng::RefPtr<PlayArea> area = PlayArea::create();
-    allocations += gAllocations.load() - before;
+    allocations += AllocationCount() - before;
     state.PauseTiming();
     scene->addChild(area);
     area->removeFromParent();  // cleans up its timers and listeners

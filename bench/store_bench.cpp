@@ -9,25 +9,8 @@
 #include <new>
 #include <string>
 
+#include "bench/alloc_counter.hpp"
 #include "engine/services/store.hpp"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counts every allocation so that the read benchmarks can prove they make none.
-// (GCC takes the malloc/free pairing of a replacement operator new for a mismatch.)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  void* p = std::malloc(size ? size : 1);
-  if (!p) std::abort();
-  return p;
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -50,9 +33,9 @@ void fill(eng::Store& store, int levels) {
 // Fails the benchmark if reading the key allocates at all.
 template <class Read>
 bool readsWithoutAllocating(benchmark::State& state, Read read) {
-  const long before = gAllocations.load(std::memory_order_relaxed);
+  const long before = AllocationCount();
   for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(read());
-  if (gAllocations.load(std::memory_order_relaxed) == before) return true;
+  if (AllocationCount() == before) return true;
   state.SkipWithError("reading a present key allocated");
   return false;
 }

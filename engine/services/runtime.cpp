@@ -1,6 +1,7 @@
 #include "engine/services/runtime.hpp"
 
 #include <cstdio>
+#include <initializer_list>
 #include <cstdlib>
 #include <string>
 
@@ -16,6 +17,13 @@
 namespace eng {
 namespace {
 Runtime* gCurrent = nullptr;
+
+// Builds strings by appending: GCC 12 warns falsely (-Wrestrict) on chains of operator+.
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (std::string_view p : parts) s.append(p);
+  return s;
+}
 
 std::string formatNumber(double v) {
   char buf[32];
@@ -45,7 +53,7 @@ Runtime::Runtime(Backend backend, std::unique_ptr<Store> store)
     if (e.kind == StoreEvent::Kind::Flush) {
       emit("store", "flush");
     } else {
-      emit("store", std::string(e.key) + "=" + std::string(e.value));
+      emit("store", joined({e.key, "=", e.value}));
     }
   });
 }
@@ -85,27 +93,27 @@ namespace eng::audio {
 
 void playMusic(std::string_view file, bool loop) {
   Runtime& rt = Runtime::get();
-  rt.emit("music", "\"" + std::string(file) + "\" " + (loop ? "loop" : "once"));
+  rt.emit("music", joined({"\"", file, "\" ", loop ? "loop" : "once"}));
   if (rt.backend().audio) rt.backend().audio->playMusic(file, loop);
 }
 
 void setMusicVolume(float volume) {
   Runtime& rt = Runtime::get();
   rt.musicVolume = volume;
-  rt.emit("volume", "music " + formatNumber(volume));
+  rt.emit("volume", joined({"music ", formatNumber(volume)}));
   if (rt.backend().audio) rt.backend().audio->setMusicVolume(volume);
 }
 
 int playEffect(std::string_view file, bool loop, float pitch, float pan, float gain) {
   Runtime& rt = Runtime::get();
-  rt.emit("sound", "\"" + std::string(file) + "\"");
+  rt.emit("sound", joined({"\"", file, "\""}));
   return rt.backend().audio ? rt.backend().audio->playEffect(file, loop, pitch, pan, gain) : 0;
 }
 
 void setEffectsVolume(float volume) {
   Runtime& rt = Runtime::get();
   rt.effectsVolume = volume;
-  rt.emit("volume", "effects " + formatNumber(volume));
+  rt.emit("volume", joined({"effects ", formatNumber(volume)}));
   if (rt.backend().audio) rt.backend().audio->setEffectsVolume(volume);
 }
 
@@ -124,7 +132,7 @@ bool callStaticVoid(std::string_view classPath, std::string_view method, std::st
 
 bool openUrl(std::string_view address) {
   Runtime& rt = Runtime::get();
-  rt.emit("host", "link " + std::string(address));
+  rt.emit("host", joined({"link ", address}));
   return rt.backend().host && rt.backend().host->openUrl(address);
 }
 

@@ -1,0 +1,3 @@
+#pragma once
+// Heap allocations made so far by the benchmark program (every operator new is counted).
+long AllocationCount();
