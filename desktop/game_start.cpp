@@ -101,7 +101,6 @@ int runWindow(const Options& options, const std::string& defaultStore) {
   // passed, capped so that a blocking dialog or a dragged window does not make timers jump.
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  const bool scripted = !options.script.empty();
   runner->beforeFrame = [&] {
     if (!window.pump(runtime, app)) return false;
     const double interval = eng::toSeconds(runtime.stage().frameInterval());
@@ -109,26 +108,9 @@ int runWindow(const Options& options, const std::string& defaultStore) {
     last = Clock::now();
     return true;
   };
-  if (scripted) {
+  if (!options.script.empty()) {
     // A script keeps the virtual clock: every frame lasts one frame interval.
-    std::FILE* in = options.script == "-" ? stdin : std::fopen(options.script.c_str(), "r");
-    if (!in) {
-      eng::logMessage(eng::LogLevel::Error, "script", "cannot open " + options.script);
-    } else {
-      char buf[4096];
-      int lineNumber = 0;
-      std::string error;
-      while (!runner->quitRequested() && std::fgets(buf, sizeof buf, in)) {
-        if (auto e = parseScriptLine(buf, ++lineNumber, error)) {
-          runner->feed(*e);
-        } else if (!error.empty()) {
-          eng::logMessage(eng::LogLevel::Warn, "script", error);
-        }
-        trace.flush();
-      }
-      if (in != stdin) std::fclose(in);
-      if (!runner->quitRequested()) runner->finish();
-    }
+    runner->playScript(options.script, [&trace] { trace.flush(); });
   } else {
     auto previous = Clock::now();
     while (!runner->quitRequested()) {

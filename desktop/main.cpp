@@ -62,27 +62,8 @@ int runHeadless(const corvalen::Options& options) {
   int status = 0;
   if (options.script.empty()) {
     runner->runUntil(eng::toTicks(options.seconds));
-  } else {
-    std::FILE* in = options.script == "-" ? stdin : std::fopen(options.script.c_str(), "r");
-    if (!in) {
-      eng::logMessage(eng::LogLevel::Error, "script", "cannot open " + options.script);
-      status = 1;
-    } else {
-      char buf[4096];
-      int lineNumber = 0;
-      std::string error;
-      while (!runner->quitRequested() && std::fgets(buf, sizeof buf, in)) {
-        ++lineNumber;
-        if (auto e = corvalen::parseScriptLine(buf, lineNumber, error)) {
-          runner->feed(*e);
-        } else if (!error.empty()) {
-          eng::logMessage(eng::LogLevel::Warn, "script", error);
-        }
-        trace.flush();
-      }
-      if (in != stdin) std::fclose(in);
-      if (!runner->quitRequested()) runner->finish();
-    }
+  } else if (!runner->playScript(options.script, [&trace] { trace.flush(); })) {
+    status = 1;
   }
   trace.flush();
   eng::setLogSink(nullptr);

@@ -101,6 +101,28 @@ void Runner::finish() {
   if (!quit_) frame();
 }
 
+bool Runner::playScript(const std::string& path, const std::function<void()>& afterLine) {
+  std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "r");
+  if (!in) {
+    eng::logMessage(eng::LogLevel::Error, "script", "cannot open " + path);
+    return false;
+  }
+  char buf[4096];
+  int lineNumber = 0;
+  std::string error;
+  while (!quit_ && std::fgets(buf, sizeof buf, in)) {
+    if (auto e = parseScriptLine(buf, ++lineNumber, error)) {
+      feed(*e);
+    } else if (!error.empty()) {
+      eng::logMessage(eng::LogLevel::Warn, "script", error);
+    }
+    if (afterLine) afterLine();
+  }
+  if (in != stdin) std::fclose(in);
+  if (!quit_) finish();
+  return true;
+}
+
 void Runner::runDue(eng::Ticks limit) {
   const eng::Ticks dt = runtime_.stage().frameInterval();
   while (!pending_.empty() && !quit_ && pending_.top().due <= limit) {

@@ -49,6 +49,9 @@ class Runner {
   void feed(const ScriptEvent& e);
   // Runs what is still pending, then one more frame.
   void finish();
+  // Feeds a script file ("-" = standard input) line by line as it is read, calling
+  // afterLine after each, then finishes; false when the file cannot be opened.
+  bool playScript(const std::string& path, const std::function<void()>& afterLine);
   // Runs frames until the clock reaches the given time.
   void runUntil(eng::Ticks t);
   // One frame of dt ticks (the frame interval when 0).
