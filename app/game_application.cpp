@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/globals.hpp"
 #include "app/splash_screen.hpp"
@@ -9,6 +10,7 @@
 #include "engine/services/audio.hpp"
 #include "engine/services/runtime.hpp"
 #include "engine/stage/stage.hpp"
+#include "screens/theme_selection.hpp"
 
 namespace {
 
@@ -54,7 +56,12 @@ void LoadSharedState() {
   TotalHint = StoredInt(key::TotalHint);
   TotalShuffle = StoredInt(key::TotalShuffle);
   TotalUndo = StoredInt(key::TotalUndo);
-  SelectedTheme = StoredInt(key::SelectedTheme);
+  const int storedTheme = StoredInt(key::SelectedTheme);
+  SelectedTheme = UsableTheme(storedTheme);
+  if (SelectedTheme != storedTheme) {
+    eng::logMessage(eng::LogLevel::Warn, "start",
+                    "stored SelectedTheme " + std::to_string(storedTheme) + " is outside 1 to 6; using theme 1");
+  }
 }
 
 bool GameApplication::didFinishLaunching() {

@@ -9,6 +9,7 @@
 #include "levels/tile_counts.hpp"
 #include "screens/instruction_popup.hpp"
 #include "screens/main_screen.hpp"
+#include "screens/theme_selection.hpp"
 
 namespace {
 
@@ -216,7 +217,8 @@ void PlayArea::BoosterUpdate() {
 }
 
 void PlayArea::ChangeBackGround() {
-  SelectedTheme = StoredInt(key::SelectedTheme);
+  // A stored value outside 1 to 6 shows theme 1 (no log here: this runs every frame).
+  SelectedTheme = UsableTheme(StoredInt(key::SelectedTheme));
   char image[32];
   std::snprintf(image, sizeof image, "QX_BG_%d.png", SelectedTheme);
   background->setImage(image);

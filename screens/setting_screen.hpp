@@ -1,27 +1,42 @@
 #pragma once
-// The pause popup, in its first form: Continue, Restart and Home over the running level. It
-// has no back-key handling.
-#include "app/screen_template.hpp"
-#include "engine/scene/layer.hpp"
+// The pause popup over the running level: Continue, Restart, Theme and Home on a panel that
+// pops in. It has no back-key handler; the key goes on to the play area beneath.
 #include "engine/scene/menu.hpp"
+#include "engine/scene/sprite.hpp"
+#include "screens/popup_frame.hpp"
 
-class Setting_Screen : public ScreenLayer {
+// The popup layer, added to the play area at z-order 1000 by its settings button.
+class Setting_Screen : public PopupLayer {
  public:
-  // Builds the popup over the play area and gates input; always true.
+  // Builds the popup (pop-in, open sound, dimmer, panel, buttons) and gates input; always true.
   bool init() override;
 
-  eng::Layer* popupRoot = nullptr;
+  // Press handlers: tap sound and press animation, then the button's deferred step.
+  void ContinueAction();
+  void CallRestart();
+  void CallTheme();
+  void CallHome();
+
+  eng::Sprite* popupPanel = nullptr;
   eng::MenuItemImage* continueButton = nullptr;
-  eng::MenuItemImage* restartButton = nullptr;
   eng::MenuItemImage* homeButton = nullptr;
+  eng::MenuItemImage* restartButton = nullptr;
+  eng::MenuItemImage* themeButton = nullptr;
+  eng::Menu* buttonMenu = nullptr;
 
  private:
-  // Tap sound and press animation on the button, then the action.
-  void Press(eng::MenuItemImage* button, void (Setting_Screen::*action)());
+  // Starts a press path (tap sound, `alsoPlay`, press animation, then the step) unless one is
+  // already under way.
+  void Press(eng::MenuItemImage* button, void (Setting_Screen::*action)(), const char* alsoPlay = nullptr);
   // Removes the popup; play goes on.
   void CloseSettings();
-  // The same level afresh behind a 0.5 s fade.
+  // Pops the content out while the same level starts afresh behind a 0.5 s fade.
   void RestartWithFade();
-  // The main menu in place of the level.
+  // Pushes the theme picker over the play scene; the popup waits beneath it, usable again.
+  void OpenThemePicker();
+  // The main menu in place of the level, without a transition.
   void GoHome();
+
+  // True from a press until its step has run: a second press in the meantime is ignored.
+  bool pressUnderWay = false;
 };
