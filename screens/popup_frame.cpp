@@ -51,7 +51,10 @@ void PopupLayer::BuildFrame(const PopupFrame& frame) {
       root->setScale(fx, fy);
       break;
     case PopupFrame::Opening::Raised:
-      root->setPosition(0, kRaiseY * sy);
+      // The slide to (0, 0) starts where the root already is, so it moves nothing and the
+      // root keeps the raise (in plain units) that follows it.
+      root->runAction(eng::easeBackOut(eng::moveTo(kSlideSeconds, {0, 0})));
+      root->setPositionY(root->position().y + kRaiseY);
       root->setScale(fx, fy);
       break;
     case PopupFrame::Opening::PopIn:

@@ -3,105 +3,187 @@
 #include <cstdio>
 
 #include "app/globals.hpp"
-#include "app/obj_class.hpp"
 #include "engine/core/random.hpp"
-#include "engine/scene/sprite.hpp"
+#include "engine/services/runtime.hpp"
+#include "engine/stage/stage.hpp"
+#include "engine/time/actions.hpp"
+#include "play/play_area.hpp"
+#include "screens/level_screen.hpp"
 
 namespace {
 
-constexpr std::uint8_t kDimmerOpacity = 230;
+constexpr const char* kFont = "PellwinRounded-Bold.ttf";
+constexpr float kCountLabelSize = 50;
+constexpr int kRewardTextZ = 100;
+constexpr double kRaysTurnSeconds = 10.0;
+constexpr float kRaysTurnDegrees = 720;
+constexpr double kPulseStepSeconds = 0.3;
+constexpr double kPulsePauseSeconds = 0.5;
+constexpr double kPulseStretch = 1.2;
+constexpr double kCloseDelaySeconds = 2.0;
+constexpr double kCloseGrowSeconds = 0.1;
+constexpr double kClaimLockSeconds = 0.9;
+constexpr double kFlightSeconds = 1.0;
+constexpr double kAfterFlightSeconds = 0.5;
 
-struct Gift {
+// What differs between the three gifts, by rewardType - 1.
+struct GiftType {
+  const char* watchImage;
+  const char* panelIcon;
+  const char* rewardTextImage;
   int* counter;
   const char* storedKey;
 };
 
-Gift GiftOf(int rewardType) {
-  switch (rewardType) {
-    case 1: return {&TotalUndo, key::TotalUndo};
-    case 2: return {&TotalShuffle, key::TotalShuffle};
-    default: return {&TotalHint, key::TotalHint};
-  }
+constexpr GiftType kGiftTypes[] = {
+    {"RS_WatchAds_1.png", "PA_Panel_Icon_1.png", "RS_Text_2.png", &TotalUndo, key::TotalUndo},
+    {"RS_WatchAds_2.png", "PA_Panel_Icon_2.png", "RS_Text_3.png", &TotalShuffle, key::TotalShuffle},
+    {"RS_WatchAds_3.png", "PA_Panel_Icon_3.png", "RS_Text_4.png", &TotalHint, key::TotalHint},
+};
+
+const GiftType& TypeOf(int rewardType) { return kGiftTypes[rewardType - 1]; }
+
+eng::Sprite* AddSprite(eng::Node& parent, const char* image, float x, float y, float sx, float sy, int z = 0) {
+  eng::RefPtr<eng::Sprite> s = eng::Sprite::create(image);
+  s->setPosition(x, y);
+  s->setScale(sx, sy);
+  parent.addChild(s, z);
+  return s.get();
 }
+
+eng::RefPtr<eng::MenuItemImage> Button(const char* image, std::function<void()> action, float x, float y) {
+  eng::RefPtr<eng::MenuItemImage> item = eng::MenuItemImage::create(image, image, std::move(action));
+  item->setPosition(x, y);
+  item->setScale(0);
+  return item;
+}
+
+void ShowNumber(eng::Label& label, int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  label.setText(text);
+}
+
+void ReloadCounters() {
+  TotalHint = StoredInt(key::TotalHint);
+  TotalShuffle = StoredInt(key::TotalShuffle);
+  TotalUndo = StoredInt(key::TotalUndo);
+}
+
+float Times(double a, double b) { return static_cast<float>(a * b); }
 
 }  // namespace
 
+eng::RefPtr<RewardScreen> RewardScreen::create(Mode mode) {
+  eng::RefPtr<RewardScreen> popup(new RewardScreen());
+  popup->mode = mode;
+  popup->touchPoint = {0, 0};
+  popup->init();
+  return popup;
+}
+
+int& RewardScreen::Counter() const { return *TypeOf(rewardType).counter; }
+const char* RewardScreen::CounterKey() const { return TypeOf(rewardType).storedKey; }
+
 bool RewardScreen::init() {
   const float sx = DesignScaleX(), sy = DesignScaleY();
+  // The flag follows the way the popup was opened, so that a flag left set by a claim that
+  // never finished cannot turn a gift opened from play into a claim.
+  RewardGet = mode == Mode::Claim;
+
+  BuildFrame(kGiftFrame);
+  ReloadCounters();
   rewardType = eng::rng::range(1, 3);
+  const GiftType& type = TypeOf(rewardType);
 
-  eng::RefPtr<eng::MenuItemImage> dimmer = eng::MenuItemImage::create("BlackBG.png", "BlackBG.png");
-  dimmer->setScale(2 * sx, 2 * sy);
-  dimmer->setOpacity(kDimmerOpacity);
-  eng::RefPtr<eng::Menu> dimmerMenu = eng::Menu::create({dimmer});
-  dimmerMenu->setPosition(384 * sx, 512 * sy);
-  addChild(dimmerMenu);
+  boosterPanel = AddSprite(*popupRoot, "PA_Panel.png", 600 * sx, 950 * sy, sx, sy);
+  const eng::Size panelSize = boosterPanel->contentSize();
+  boosterIcon = AddSprite(*boosterPanel, type.panelIcon, panelSize.width / 2, panelSize.height / 2, 1, 1);
+  eng::RefPtr<eng::Label> count = eng::Label::createTtf("", kFont, kCountLabelSize);
+  ShowNumber(*count, *type.counter);
+  count->setPosition(115, 29);
+  boosterPanel->addChild(count);
+  countLabel = count.get();
 
-  eng::RefPtr<eng::Layer> root = eng::Layer::create();
-  root->setPosition(0, 50);
-  root->setScale(static_cast<float>(1.2 * sx), static_cast<float>(1.2 * Scale_XY * sy));
-  addChild(root, 2);
-  popupRoot = root.get();
+  rays = AddSprite(*popupRoot, "RS_Ray.png", 365 * sx, 590 * sy, sx, sy);
+  titleSprite = AddSprite(*popupRoot, "RS_Text_1.png", 392 * sx, 854 * sy, sx, sy);
+  rewardText = AddSprite(*popupRoot, "RS_Text_2.png", 388 * sx, 351 * sy, sx, sy, kRewardTextZ);
+  rewardText->setVisible(false);
+  giftBox = AddSprite(*popupRoot, "RS_GiftBox_1.png", 397 * sx, 566 * sy, sx, sy);
 
-  eng::RefPtr<eng::Sprite> boosterPanel = eng::Sprite::create("PA_Panel.png");
-  boosterPanel->setPosition(600 * sx, 950 * sy);
-  popupRoot->addChild(boosterPanel);
-  char image[32];
-  std::snprintf(image, sizeof image, "PA_Panel_Icon_%d.png", rewardType);
-  eng::RefPtr<eng::Sprite> icon = eng::Sprite::create(image);
-  icon->setPosition(boosterPanel->contentSize().width / 2, boosterPanel->contentSize().height / 2);
-  boosterPanel->addChild(icon);
-
-  eng::RefPtr<eng::Sprite> giftBox = eng::Sprite::create("RS_GiftBox_1.png");
-  giftBox->setPosition(397 * sx, 566 * sy);
-  popupRoot->addChild(giftBox);
-
-  std::snprintf(image, sizeof image, "RS_WatchAds_%d.png", rewardType);
-  eng::RefPtr<eng::MenuItemImage> watch = eng::MenuItemImage::create(image, image, [this] { Replace_Video(); });
-  watch->setPosition(387 * sx, 249 * sy);
-  eng::RefPtr<eng::MenuItemImage> close =
-      eng::MenuItemImage::create("RS_Close.png", "RS_Close.png", [this] { CloseAction(); });
-  close->setPosition(383 * sx, 157 * sy);
-  eng::RefPtr<eng::MenuItemImage> claim =
-      eng::MenuItemImage::create("RS_Claim.png", "RS_Claim.png", [this] { ClaimAction(); });
-  claim->setPosition(387 * sx, 249 * sy);
-  claim->setScale(0);
+  eng::RefPtr<eng::MenuItemImage> watch = Button(type.watchImage, [this] { Replace_Video(); }, 387 * sx, 249 * sy);
+  eng::RefPtr<eng::MenuItemImage> close = Button("RS_Close.png", [this] { CloseAction(); }, 383 * sx, 157 * sy);
+  eng::RefPtr<eng::MenuItemImage> claim = Button("RS_Claim.png", [this] { ClaimAction(); }, 387 * sx, 249 * sy);
   watchButton = watch.get();
   closeButton = close.get();
   claimButton = claim.get();
   eng::RefPtr<eng::Menu> buttons = eng::Menu::create({watch, close, claim});
   buttons->setPosition(0, 0);
   popupRoot->addChild(buttons);
+  buttonMenu = buttons.get();
+
+  BuildLoadingOverlay();
+
+  rays->runAction(eng::repeatForever(eng::rotateBy(kRaysTurnSeconds, kRaysTurnDegrees)));
+  // The first step of the pulse grows the button from nothing.
+  watchButton->runAction(eng::repeatForever(eng::sequence({
+      eng::scaleTo(kPulseStepSeconds, Times(kPulseStretch, sx), sy),
+      eng::scaleTo(kPulseStepSeconds, sx, Times(kPulseStretch, sy)),
+      eng::scaleTo(kPulseStepSeconds, sx, sy),
+      eng::delay(kPulsePauseSeconds),
+  })));
+  closeButton->runAction(eng::sequence({eng::delay(kCloseDelaySeconds), eng::scaleTo(kCloseGrowSeconds, sx, sy)}));
+
+  if (mode == Mode::Claim) AfterWatchAdsOpenGift();
 
   CommonTail();
   return true;
 }
 
-void RewardScreen::Replace_Video() {
-  ObjClass::rewardAd();
-  scheduleUpdate();
-}
-
-void RewardScreen::update(float) {
-  if (isVideoFlag.load() != 1) return;
-  isVideoFlag.store(0);
-  isVideoRunning.store(false);
-  unscheduleUpdate();
-  AfterWatchAdsOpenGift();
-}
-
 void RewardScreen::AfterWatchAdsOpenGift() {
+  const float sx = DesignScaleX(), sy = DesignScaleY();
+  watchButton->stopAllActions();
+  closeButton->stopAllActions();
+  rewardText->setVisible(true);
+  giftBox->setImage("RS_GiftBox_2.png");
   watchButton->setScale(0);
   closeButton->setScale(0);
-  claimButton->setScale(1);
-  const Gift gift = GiftOf(rewardType);
-  *gift.counter = StoredInt(gift.storedKey) + 1;
-  StoreInt(gift.storedKey, *gift.counter);
+  claimButton->setScale(sx, sy);
+  ReloadCounters();
+  const GiftType& type = TypeOf(rewardType);
+  rewardText->setImage(type.rewardTextImage);
+  // The gift is the player's from here on, even if the popup is left without Claim.
+  ++*type.counter;
+  StoreInt(type.storedKey, *type.counter);
 }
 
 void RewardScreen::ClaimAction() {
-  Touch_Enable();
-  removeFromParent();
+  Touch_Disable();
+  scheduleOnce<&ScreenLayer::Touch_Enable>(kClaimLockSeconds);
+  eng::RefPtr<eng::Ref> self(this);
+  rewardText->runAction(eng::sequence({
+      eng::moveTo(kFlightSeconds, boosterPanel->position()),
+      eng::hide(),
+      eng::call([this] { ShowClaimedCount(); }, self),
+      eng::delay(kAfterFlightSeconds),
+      eng::call([this] { FinishClaim(); }, self),
+  }));
 }
 
-void RewardScreen::CloseAction() { removeFromParent(); }
+void RewardScreen::CloseAction() { ClosePopup(); }
+
+void RewardScreen::ShowClaimedCount() {
+  Counter() = StoredInt(CounterKey());
+  ShowNumber(*countLabel, Counter());
+}
+
+void RewardScreen::FinishClaim() {
+  if (mode == Mode::Claim) {
+    RewardGet = false;
+    eng::Runtime::get().stage().replaceScene(SelectedPlayArea > kGiftLastLevel ? LevelScreen::createScene()
+                                                                               : PlayArea::createScene());
+    return;
+  }
+  Touch_Enable();
+  ClosePopup();
+}
