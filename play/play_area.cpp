@@ -8,6 +8,7 @@
 #include "engine/time/actions.hpp"
 #include "levels/tile_counts.hpp"
 #include "screens/instruction_popup.hpp"
+#include "screens/level_screen.hpp"
 #include "screens/main_screen.hpp"
 #include "screens/theme_selection.hpp"
 
@@ -55,10 +56,10 @@ void ShowCount(eng::Label* label, int value) {
 
 eng::RefPtr<eng::Scene> PlayArea::createScene() {
   if (SelectedPlayArea < 1 || SelectedPlayArea > 120) {
-    // The menus start only levels 1 to 120; anything else goes back to the menus.
+    // The menus start only levels 1 to 120; anything else goes back to the level selection.
     eng::logMessage(eng::LogLevel::Error, "play",
-                    "level " + std::to_string(SelectedPlayArea) + " is outside 1 to 120; showing the main menu");
-    return MainScreen::createScene();
+                    "level " + std::to_string(SelectedPlayArea) + " is outside 1 to 120; showing the level selection");
+    return LevelScreen::createScene();
   }
   eng::RefPtr<eng::Scene> scene = eng::Scene::create();
   if (eng::RefPtr<PlayArea> layer = create()) scene->addChild(layer);

@@ -1,19 +1,40 @@
 #pragma once
-// The win popup, in its first form: the level just won, and Next. Building it advances the
+// The win popup over the play area: the level just won, the progress towards the next gift
+// (one every tenth level), and Next, or Claim on every tenth level. Building it advances the
 // current level and raises the highest unlocked level.
-#include "app/screen_template.hpp"
-#include "engine/scene/layer.hpp"
-#include "engine/scene/menu.hpp"
+#include "engine/scene/label.hpp"
+#include "engine/scene/progress_bar.hpp"
+#include "engine/scene/sprite.hpp"
+#include "screens/popup_frame.hpp"
 
-class LevelComplete : public ScreenLayer {
+class LevelComplete : public PopupLayer {
  public:
-  // Builds the popup, advances SelectedPlayArea and "LevelOpen", gates input; always true.
+  // Levels of the game; above the last one Next leads to the level selection.
+  static constexpr int kLastLevel = 120;
+
+  // Builds the popup, advances SelectedPlayArea and "LevelOpen", prepares Next or Claim and
+  // gates input; always true.
   bool init() override;
+  // Back key: a new level selection at once, then the popup's own back key off.
+  void onKeyReleased(eng::KeyCode key) override;
   // Next: tap sound and press animation, then GoNextLevel.
   void CallNext();
-  // Replaces the scene by the next level's play area (after level 120 the menus).
+  // Replaces the scene by the play area of the current level (the level selection above 120).
   void GoNextLevel();
+  // Claim: input off for 0.2 s, RewardGet set, press animation, then OpenGiftPopup.
+  void CallClaim();
+  // Builds the gift popup over this popup.
+  void OpenGiftPopup();
 
-  eng::Layer* popupRoot = nullptr;
+  eng::Sprite* popupPanel = nullptr;
   eng::MenuItemImage* nextButton = nullptr;
+  eng::MenuItemImage* claimButton = nullptr;
+  eng::Menu* buttonMenu = nullptr;
+  // Gift progress after this win, 10 to 100 in steps of 10.
+  int percent = 0;
+  eng::Label* levelLabel = nullptr;
+  eng::Label* percentLabel = nullptr;
+  eng::Sprite* progressBackground = nullptr;
+  eng::ProgressBar* progressBar = nullptr;
+  eng::Sprite* giftIcon = nullptr;
 };

@@ -26,6 +26,7 @@ inline constexpr PopupFrame kThemePickerFrame{1.3f, PopupFrame::Opening::None, 0
 inline constexpr int kPopupZ = 1000;
 inline constexpr int kTopPopupZ = 10000;
 
+// A screen-template layer built on the frame: its root, its dimmer and its way of closing.
 class PopupLayer : public ScreenLayer {
  public:
   // Removes the popup from its parent at once, with clean-up; the screen beneath goes on.

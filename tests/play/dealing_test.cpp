@@ -125,11 +125,11 @@ TEST_F(Dealing, SameLevelTwiceSamePlacesOtherKinds) {
 // A level the menus never start builds no board and does not crash.
 class OutsideTheLevels : public Dealing, public ::testing::WithParamInterface<int> {};
 
-TEST_P(OutsideTheLevels, SceneFallsBackToTheMainMenu) {
+TEST_P(OutsideTheLevels, SceneFallsBackToTheLevelSelection) {
   SelectedPlayArea = GetParam();
   eng::RefPtr<eng::Scene> s = PlayArea::createScene();
   ASSERT_EQ(s->children().size(), 1u);
-  EXPECT_EQ(s->children()[0]->className(), "MainScreen");
+  EXPECT_EQ(s->children()[0]->className(), "LevelScreen");
 
   eng::RefPtr<PlayArea> a = PlayArea::create();
   EXPECT_EQ(a->tileCount, 0);
