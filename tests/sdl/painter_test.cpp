@@ -261,3 +261,33 @@ TEST_F(PainterTest, ImagesAndTextsAreLoadedOnceAcrossFrames) {
 }
 
 }  // namespace
+
+// A window-sized picture with detail everywhere comes out pixel for pixel where it belongs
+// (the software renderer once mapped the two triangles of a large quad unevenly).
+TEST_F(PainterTest, FullWindowPictureIsDrawnWithoutDistortion) {
+  eng::sdl::Image grid = eng::sdl::solidImage(768, 1024, {0, 0, 0, 255});
+  for (int y = 0; y < 1024; ++y)
+    for (int x = 0; x < 768; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * 768 + static_cast<std::size_t>(x)) * 4;
+      grid.rgba[i] = static_cast<std::uint8_t>(x / 3);
+      grid.rgba[i + 1] = static_cast<std::uint8_t>(y / 4);
+      grid.rgba[i + 2] = static_cast<std::uint8_t>(((x / 64) + (y / 64)) % 2 ? 255 : 0);
+    }
+  ASSERT_TRUE(eng::sdl::writePng(grid, folder.file("grid.png")));
+  eng::headless::Harness h(1, nullptr, folder.str());
+  auto scene = eng::Scene::create();
+  h.stage().runWithScene(scene);
+  auto s = eng::Sprite::create("grid.png");
+  s->setPosition(384, 512);
+  scene->addChild(s);
+  eng::sdl::OffscreenPainter painter(h.assets);
+  const eng::sdl::Image image = painter.paint(h.stage().drawNow());
+  ASSERT_EQ(image.width, 768);
+  for (int y = 10; y < 1024; y += 97)
+    for (int x = 5; x < 768; x += 89) {
+      const Color4B got = image.at(x, y);
+      const std::size_t i = (static_cast<std::size_t>(y) * 768 + static_cast<std::size_t>(x)) * 4;
+      const Color4B want{grid.rgba[i], grid.rgba[i + 1], grid.rgba[i + 2], 255};
+      EXPECT_TRUE(sdltest::near(got, want)) << "at (" << x << ", " << y << "): got " << sdltest::str(got);
+    }
+}

@@ -109,6 +109,41 @@ void DrawListPainter::paintOver(const backend::DrawList& list, int width, int he
   drawItems(list, width, height);
 }
 
+bool DrawListPainter::drawAxisAligned(SDL_Texture* texture, const SDL_Vertex v[4], SDL_Color color) {
+  // Unrotated quads (nearly all of them) are drawn as rectangle copies: the software
+  // renderer maps large textured triangles unevenly, a rectangle copy is exact.
+  const bool aligned = v[0].position.y == v[1].position.y && v[2].position.y == v[3].position.y &&
+                       v[0].position.x == v[3].position.x && v[1].position.x == v[2].position.x;
+  if (!aligned) return false;
+  const float x0 = std::min(v[0].position.x, v[1].position.x), x1 = std::max(v[0].position.x, v[1].position.x);
+  const float y0 = std::min(v[0].position.y, v[3].position.y), y1 = std::max(v[0].position.y, v[3].position.y);
+  const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+  if (!texture) {
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(renderer_, &dst);
+    return true;
+  }
+  int tw = 0, th = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  const float u0 = v[3].tex_coord.x, u1 = v[2].tex_coord.x;  // upper-left, upper-right
+  const float t0 = v[3].tex_coord.y, t1 = v[0].tex_coord.y;  // top, bottom
+  const int sx0 = static_cast<int>(std::lround(std::min(u0, u1) * static_cast<float>(tw)));
+  const int sx1 = static_cast<int>(std::lround(std::max(u0, u1) * static_cast<float>(tw)));
+  const int sy0 = static_cast<int>(std::lround(std::min(t0, t1) * static_cast<float>(th)));
+  const int sy1 = static_cast<int>(std::lround(std::max(t0, t1) * static_cast<float>(th)));
+  if (sx1 <= sx0 || sy1 <= sy0) return true;
+  const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+  int flip = SDL_FLIP_NONE;
+  if ((v[1].position.x < v[0].position.x) != (u1 < u0)) flip |= SDL_FLIP_HORIZONTAL;
+  if ((v[3].position.y > v[0].position.y) != (t0 > t1)) flip |= SDL_FLIP_VERTICAL;
+  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+  SDL_SetTextureAlphaMod(texture, color.a);
+  SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  return true;
+}
+
 void DrawListPainter::drawItems(const backend::DrawList& list, int width, int height) {
   ++paints_;
   dropUnusedText();
@@ -166,7 +201,7 @@ void DrawListPainter::drawItems(const backend::DrawList& list, int width, int he
         {toPixels(item.quad[2]), color, {u1, v0}},
         {toPixels(item.quad[3]), color, {u0, v0}},
     };
-    SDL_RenderGeometry(renderer_, texture, v, 4, kIndices, 6);
+    if (!drawAxisAligned(texture, v, color)) SDL_RenderGeometry(renderer_, texture, v, 4, kIndices, 6);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
 }

@@ -80,6 +80,8 @@ class DrawListPainter {
   };
 
   void drawItems(const backend::DrawList& list, int width, int height);
+  // Draws an unrotated quad as a rectangle copy (or fill); false when the quad is turned.
+  bool drawAxisAligned(SDL_Texture* texture, const SDL_Vertex v[4], SDL_Color color);
   SDL_Texture* image(std::string_view file);
   SDL_Texture* text(const backend::DrawItem& item);
   void dropUnusedText();
