@@ -166,7 +166,7 @@ void LevelScreen::onButtonClick(eng::ImageButton& sender, eng::ButtonEvent type)
   if (n > levelOpen) return;
   Tap_Sound();
   // Input stays off from here on: the play area's own gating brings it back.
-  Touch_Disable();
+  LeaveWithInputOff();
   SelectedPlayArea = n;
   PressAnimation(sender, 1, Scale_XY, [this] { ReplaceScreen(); });
 }
@@ -175,9 +175,16 @@ void LevelScreen::onTouchEnded(const eng::Touch& touch) {
   ScreenLayer::onTouchEnded(touch);
   if (!backButton->isVisible() || !backButton->boundingBox().contains(touchPoint)) return;
   Tap_Sound();
-  Touch_Disable();
+  LeaveWithInputOff();
   PressAnimation(*backButton, DesignScaleX(), static_cast<float>(static_cast<double>(Scale_XY) * DesignScaleY()),
                  [this] { ReplaceBack(); });
+}
+
+void LevelScreen::LeaveWithInputOff() {
+  Touch_Disable();
+  // After a fade-in, input is back at the fade's end while the opening's Touch_Enable is still
+  // pending; left armed it would take a second press during this one's animation.
+  unschedule<&ScreenLayer::Touch_Enable>();
 }
 
 void LevelScreen::onKeyReleased(eng::KeyCode key) {

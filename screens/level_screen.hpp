@@ -47,6 +47,9 @@ class LevelScreen : public ScreenLayer {
   eng::Sprite* background = nullptr;
 
  private:
+  // Input off for good (Touch_Disable, and the opening's pending Touch_Enable dropped): the
+  // press under way leaves the screen, the next screen's gating brings input back.
+  void LeaveWithInputOff();
   void BuildScrollView();
   void BuildLevelButtons();
   // Places the buttons on the grid from the first button's size.

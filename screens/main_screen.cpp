@@ -91,8 +91,11 @@ void MainScreen::PressMoreGames() {
 }
 
 void MainScreen::PressPlay() {
-  // Input stays off from here on: the level selection's own gating brings it back.
+  // Input stays off from here on: the level selection's own gating brings it back. After a
+  // fade-in the opening's Touch_Enable may still be pending; left armed it would take a second
+  // Play during this one's animation.
   Touch_Disable();
+  unschedule<&ScreenLayer::Touch_Enable>();
   Tap_Sound();
   PressAnimation(*playButton, RestX(), RestY(), [this] { ReplaceSceen(); });
 }

@@ -152,10 +152,16 @@ void Theme_Selection::SparkleSelectedTheme() {
   popupRoot->addChild(sparkles, kSparkleZ);
 }
 
-void Theme_Selection::CloseThemePicker() { eng::Runtime::get().stage().popScene(); }
+void Theme_Selection::CloseThemePicker() {
+  // The back key may have sent the player to the level selection earlier in this frame; a pop
+  // now would win over it and bring the paused level back with input left off.
+  if (leftForLevels) return;
+  eng::Runtime::get().stage().popScene();
+}
 
 void Theme_Selection::onKeyReleased(eng::KeyCode key) {
   if (key != eng::KeyCode::Back) return;
+  leftForLevels = true;
   eng::Runtime::get().stage().replaceAll(LevelScreen::createScene());
   setBackKeyEnabled(false);
 }

@@ -37,6 +37,9 @@ class Theme_Selection : public VideoWaitPopup {
   eng::Sprite* popupPanel = nullptr;
   // The theme whose video was requested last (0 before the first request).
   int pendingTheme = 0;
+  // Set by the back key: the picker is leaving for the level selection, a close can no
+  // longer return to the paused level.
+  bool leftForLevels = false;
   // Entries 1 to 6 by theme number; entry 0 is never used.
   eng::ImageButton* themeItem[kThemeCount + 1] = {};
   eng::ImageButton* closeButton = nullptr;

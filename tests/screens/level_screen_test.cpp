@@ -254,6 +254,30 @@ TEST_F(LevelSelection, LockedPressWritesTheLogLineOnlyThenAnOpenOneStarts) {
   EXPECT_EQ(tapSounds(), 1);
 }
 
+TEST_F(LevelSelection, InputStaysOffThroughALeavingPressAlsoAfterAFadeIn) {
+  // Come in through the 0.5 s fade: input is back at its end, while the screen's own
+  // Touch_Enable is still pending for 1.0 s; it must not reopen input during the press.
+  h.store().setInt(key::LevelOpen, 3);  // the list starts at its top and stays there
+  h.stage().runWithScene(eng::Scene::create());
+  h.stage().replaceSceneWithFade(LevelScreen::createScene(), 0.5);
+  h.step();
+  screen = dynamic_cast<LevelScreen*>(top());
+  ASSERT_NE(screen, nullptr);
+  h.step(50);  // 0.83 s: the press animation runs past 1.0 s
+  ASSERT_TRUE(inputOn());
+  touch(centreOf(2), centreOf(2));
+  ASSERT_EQ(SelectedPlayArea, 2);
+  while (!h.stage().inTransition()) {
+    ASSERT_FALSE(inputOn());
+    touch(centreOf(3), centreOf(3));
+  }
+  h.runFor(1.0);
+  EXPECT_EQ(SelectedPlayArea, 2);
+  EXPECT_EQ(tapSounds(), 1);
+  EXPECT_FALSE(h.stage().hasPendingOperation());
+  EXPECT_NE(dynamic_cast<PlayArea*>(top()), nullptr);
+}
+
 struct DragCase {
   const char* name;
   float travel;

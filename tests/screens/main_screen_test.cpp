@@ -233,4 +233,22 @@ TEST_F(MainMenu, PlayKeepsEveryInputOffUntilTheLevelSelectionsFadeEnds) {
   EXPECT_TRUE(h.host.calls.empty());
 }
 
+TEST_F(MainMenu, PlayKeepsInputOffAlsoWhenTheMenuCameInThroughAFade) {
+  // Back from the level selection the menu fades in: input is back at the fade's end while
+  // the menu's own Touch_Enable is pending for 1.0 s; it must not reopen input during Play.
+  h.stage().runWithScene(eng::Scene::create());
+  h.stage().replaceSceneWithFade(MainScreen::createScene(), 0.5);
+  h.step(51);  // 0.83 s: the press animation runs past 1.0 s
+  ASSERT_TRUE(inputOn());
+  touch(kPlay, kPlay);
+  while (!h.stage().inTransition()) {
+    ASSERT_FALSE(inputOn());
+    touch(kPlay, kPlay);
+  }
+  h.runFor(1.0);
+  EXPECT_EQ(tapSounds(), 1);
+  EXPECT_FALSE(h.stage().hasPendingOperation());
+  EXPECT_TRUE(onLevelSelection());
+}
+
 }  // namespace
