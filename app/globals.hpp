@@ -30,6 +30,9 @@ extern const char* AppActivityClassName;
 inline constexpr int kTilePosCount = 300;
 extern eng::Vec2 TilePOS[kTilePosCount];
 
+// The game's TrueType font, for every label.
+inline constexpr const char* kGameFont = "PellwinRounded-Bold.ttf";
+
 // Stored keys.
 namespace key {
 inline constexpr const char* FirstTimeLaunch = "FirstTimeLaunchQX";

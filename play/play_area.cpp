@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kFont = "PellwinRounded-Bold.ttf";
 constexpr float kLevelLabelSize = 30;
 constexpr float kCounterLabelSize = 20;
 constexpr int kLockedOpacity = 254;
@@ -39,7 +38,7 @@ eng::Sprite* AddSprite(eng::Node& parent, const char* image, float x, float y, f
 eng::Label* AddCounterLabel(eng::Sprite& button, int value) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", value);
-  eng::RefPtr<eng::Label> label = eng::Label::createTtf(text, kFont, kCounterLabelSize);
+  eng::RefPtr<eng::Label> label = eng::Label::createTtf(text, kGameFont, kCounterLabelSize);
   label->setTextColor({0, 0, 0});
   label->setPosition(79, 72);
   button.addChild(label);
@@ -140,7 +139,7 @@ void PlayArea::BuildHud() {
   {
     char text[32];
     std::snprintf(text, sizeof text, "LEVEL : %d", SelectedPlayArea);
-    eng::RefPtr<eng::Label> label = eng::Label::createTtf(text, kFont, kLevelLabelSize);
+    eng::RefPtr<eng::Label> label = eng::Label::createTtf(text, kGameFont, kLevelLabelSize);
     label->setPosition(382, 307);
     topBar->addChild(label);
     levelLabel = label.get();

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr const char* kFont = "PellwinRounded-Bold.ttf";
 constexpr float kLevelLabelSize = 60;
 constexpr float kPercentLabelSize = 20;
 constexpr int kGiftEveryLevels = 10;
@@ -70,7 +69,7 @@ bool LevelComplete::init() {
 
   char text[32];
   std::snprintf(text, sizeof text, "Level %d", won);
-  eng::RefPtr<eng::Label> level = eng::Label::createTtf(text, kFont, kLevelLabelSize);
+  eng::RefPtr<eng::Label> level = eng::Label::createTtf(text, kGameFont, kLevelLabelSize);
   level->setTextColor({66, 34, 6});
   level->setPosition(384 * sx, 608 * sy);
   level->setScale(sx, sy);
@@ -96,7 +95,7 @@ bool LevelComplete::init() {
   progressBar = bar.get();
 
   std::snprintf(text, sizeof text, "%d%%", percent);
-  eng::RefPtr<eng::Label> percentText = eng::Label::createTtf(text, kFont, kPercentLabelSize);
+  eng::RefPtr<eng::Label> percentText = eng::Label::createTtf(text, kGameFont, kPercentLabelSize);
   percentText->enableBold();
   percentText->setTextColor({255, 255, 255});
   percentText->setPosition(175, 9);

@@ -29,7 +29,7 @@ bool LevelFailed::init() {
   restart->setScale(0);
   restartButton = restart.get();
 
-  eng::RefPtr<eng::Label> message = eng::Label::createTtf("Restart the current level", "PellwinRounded-Bold.ttf",
+  eng::RefPtr<eng::Label> message = eng::Label::createTtf("Restart the current level", kGameFont,
                                                           kMessageSize, {}, eng::HAlign::Center, eng::VAlign::Center);
   message->setPosition(384 * sx, 542 * sy);
   message->setScale(sx, sy);

@@ -23,7 +23,6 @@ constexpr double kColumnGap = 70;
 constexpr double kRowGap = 40;
 constexpr double kTopRowOffset = 70;
 constexpr eng::Vec2 kNumberPosition{57, 51};
-constexpr const char* kFont = "PellwinRounded-Bold.ttf";
 constexpr float kNumberFontSize = 55;
 constexpr int kNumberOutlineWidth = 3;
 
@@ -131,7 +130,7 @@ void LevelScreen::BuildLevelButtons() {
     char text[16];
     std::snprintf(text, sizeof text, "%d", n);
     eng::RefPtr<eng::Label> label =
-        eng::Label::createTtf(text, kFont, kNumberFontSize, {}, eng::HAlign::Left, eng::VAlign::Top);
+        eng::Label::createTtf(text, kGameFont, kNumberFontSize, {}, eng::HAlign::Left, eng::VAlign::Top);
     label->enableOutline(look.outline, kNumberOutlineWidth);
     label->setPosition(kNumberPosition);
     label->enableBold();

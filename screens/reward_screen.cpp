@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr const char* kFont = "PellwinRounded-Bold.ttf";
 constexpr float kCountLabelSize = 50;
 constexpr int kRewardTextZ = 100;
 constexpr double kRaysTurnSeconds = 10.0;
@@ -99,7 +98,7 @@ bool RewardScreen::init() {
   boosterPanel = AddSprite(*popupRoot, "PA_Panel.png", 600 * sx, 950 * sy, sx, sy);
   const eng::Size panelSize = boosterPanel->contentSize();
   boosterIcon = AddSprite(*boosterPanel, type.panelIcon, panelSize.width / 2, panelSize.height / 2, 1, 1);
-  eng::RefPtr<eng::Label> count = eng::Label::createTtf("", kFont, kCountLabelSize);
+  eng::RefPtr<eng::Label> count = eng::Label::createTtf("", kGameFont, kCountLabelSize);
   ShowNumber(*count, *type.counter);
   count->setPosition(115, 29);
   boosterPanel->addChild(count);

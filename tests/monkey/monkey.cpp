@@ -23,6 +23,7 @@
 #include "engine/services/store.hpp"
 #include "engine/stage/stage.hpp"
 #include "play/play_area.hpp"
+#include "tests/app/shared_state.hpp"
 
 namespace monkey {
 namespace {
@@ -75,19 +76,6 @@ std::string Describe(const eng::Node& n) {
   std::string s = n.className();
   if (!n.describe().empty()) s += " \"" + std::string(n.describe()) + "\"";
   return s;
-}
-
-// The game's shared state as the program has it when it loads.
-void ResetSharedState() {
-  SelectedPlayArea = 1;
-  TotalHint = TotalUndo = TotalShuffle = SelectedTheme = 0;
-  isVideoFlag = 0;
-  isVideoRunning = false;
-  RewardGet = false;
-  Scale_XY = 1.0f;
-  isIphon5 = 0;
-  isMusic = isVocal = 1;
-  for (auto& p : TilePOS) p = {0, 0};
 }
 
 class Player {
@@ -369,14 +357,14 @@ class Player {
 }  // namespace
 
 Report Run(const Options& options) {
-  ResetSharedState();
+  test::ResetSharedState();
   Report report;
   {
     Player player(options, report);
     player.run();
     report.tally = player.tally();
   }
-  ResetSharedState();
+  test::ResetSharedState();
   return report;
 }
 
