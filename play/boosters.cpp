@@ -8,6 +8,7 @@
 #include "play/play_area.hpp"
 #include "screens/reward_screen.hpp"
 #include "screens/setting_screen.hpp"
+#include "screens/popup_frame.hpp"
 
 namespace {
 
@@ -16,7 +17,6 @@ constexpr double kBoosterLockSeconds = 1.0;
 constexpr double kPopupButtonLockSeconds = 0.5;
 constexpr double kUndoCoverRefreshSeconds = 0.5;
 constexpr double kReturnSeconds = 0.1;
-constexpr int kPopupOrder = 1000;
 
 bool Hit(const eng::Sprite* button, eng::Vec2 p) { return button->boundingBox().contains(p); }
 
@@ -58,12 +58,12 @@ void PlayArea::onTouchEnded(const eng::Touch& touch) {
     Tap_Sound();
     Touch_Disable();
     scheduleOnce<&PlayArea::Touch_Enable>(kPopupButtonLockSeconds);
-    PressAnimation(*settingsButton, rx, ry, [this] { addChild(BuildLayer<Setting_Screen>(), kPopupOrder); }, self);
+    PressAnimation(*settingsButton, rx, ry, [this] { addChild(BuildLayer<Setting_Screen>(), kPopupZ); }, self);
   } else if (Hit(giftButton, touchPoint)) {
     Tap_Sound();
     Touch_Disable();
     scheduleOnce<&PlayArea::Touch_Enable>(kPopupButtonLockSeconds);
-    PressAnimation(*giftButton, rx, ry, [this] { addChild(BuildLayer<RewardScreen>(), kPopupOrder); }, self);
+    PressAnimation(*giftButton, rx, ry, [this] { addChild(BuildLayer<RewardScreen>(), kPopupZ); }, self);
   }
 }
 

@@ -11,13 +11,13 @@
 #include "screens/level_screen.hpp"
 #include "screens/main_screen.hpp"
 #include "screens/theme_selection.hpp"
+#include "screens/popup_frame.hpp"
 
 namespace {
 
 constexpr float kLevelLabelSize = 30;
 constexpr float kCounterLabelSize = 20;
 constexpr int kLockedOpacity = 254;
-constexpr int kPopupOrderInstruction = 10000;
 constexpr int kBoardLayerOrder = 10;
 constexpr float kOverlayGlobalZ = 3;
 constexpr double kBoosterRefreshSeconds = 1.0;
@@ -187,7 +187,7 @@ void PlayArea::UnlockBoosterOfLevel() {
   }
   if (!unlocked) return;
   StoreBool(unlocked, true);
-  if (eng::RefPtr<Instruction_Popup> popup = Instruction_Popup::create()) addChild(popup, kPopupOrderInstruction);
+  if (eng::RefPtr<Instruction_Popup> popup = Instruction_Popup::create()) addChild(popup, kTopPopupZ);
 }
 
 void PlayArea::ShowLockedBoosters() {

@@ -5,6 +5,7 @@
 #include "play/play_area.hpp"
 #include "screens/level_complete.hpp"
 #include "screens/level_failed.hpp"
+#include "screens/popup_frame.hpp"
 
 namespace {
 
@@ -15,7 +16,6 @@ constexpr double kVanishDelaySeconds = 0.1;
 constexpr double kVanishSeconds = 0.1;
 constexpr double kTripleLockSeconds = 0.2;
 constexpr double kWinPopupDelaySeconds = 1.0;
-constexpr int kPopupOrder = 1000;
 
 }  // namespace
 
@@ -117,10 +117,10 @@ void PlayArea::CheckLevelComplete() {
 
 void PlayArea::CallLevelFailed() {
   Touch_Enable();
-  addChild(BuildLayer<LevelFailed>(), kPopupOrder);
+  addChild(BuildLayer<LevelFailed>(), kPopupZ);
 }
 
 void PlayArea::CallLevelComplete() {
   Touch_Enable();
-  addChild(BuildLayer<LevelComplete>(), kPopupOrder);
+  addChild(BuildLayer<LevelComplete>(), kPopupZ);
 }
