@@ -175,6 +175,19 @@ class HostBridge : public ::testing::Test {
     env->DeleteLocalRef(cls);
   }
 
+  // An entry point of the shipped library, as the VM finds it (null if it is not exported).
+  template <typename Entry>
+  Entry* shippedEntry(const char* name) {
+    void* lib = dlopen(CORVALEN_TEST_JNI_LIB, RTLD_NOW | RTLD_NOLOAD);
+    if (!lib) {
+      ADD_FAILURE() << dlerror();
+      return nullptr;
+    }
+    void* entry = dlsym(lib, name);
+    dlclose(lib);  // the VM keeps the library loaded
+    return reinterpret_cast<Entry*>(entry);
+  }
+
   // Links the host class's native AfterWatchAdsReward2 to `entry` from now on.
   void bindRewardEntry(void (*entry)(JNIEnv*, jclass)) {
     jclass cls = env->FindClass(kHostClass);
@@ -294,12 +307,10 @@ TEST_F(HostBridge, RewardReportFromJavaThreadsFillsMailbox) {
   // Java threads reach the shipped library's entry, which the VM links by its name (a report
   // that cannot be linked throws). The mailbox it fills is the library's own, so the filling
   // is then checked with this program's copy of the same entry bound to the native method.
-  void* lib = dlopen(CORVALEN_TEST_JNI_LIB, RTLD_NOW | RTLD_NOLOAD);
-  ASSERT_NE(lib, nullptr) << dlerror();
-  auto* shipped = reinterpret_cast<void (*)(JNIEnv*, jclass)>(dlsym(lib, CORVALEN_TEST_REWARD_SYMBOL));
+  auto* shipped = shippedEntry<void(JNIEnv*, jclass)>(CORVALEN_TEST_REWARD_SYMBOL);
   ASSERT_NE(shipped, nullptr) << CORVALEN_TEST_REWARD_SYMBOL;
   callHost("reportFromThreads", 2);
-  EXPECT_EQ(isVideoFlag.load(), 0) << "the shipped library filled this program's mailbox";
+  EXPECT_EQ(isVideoFlag.load(), 0) << "the VM linked this program's entry instead of the library's";
 
   bindRewardEntry(&CORVALEN_JNI_REWARD);
   // A second report before the popup polls leaves the same state: granting once is the
@@ -313,7 +324,6 @@ TEST_F(HostBridge, RewardReportFromJavaThreadsFillsMailbox) {
     EXPECT_TRUE(isVideoRunning.load());
   }
   bindRewardEntry(shipped);
-  dlclose(lib);
   EXPECT_TRUE(log.lines.empty());
 }
 
@@ -349,12 +359,8 @@ TEST_F(HostBridge, LinksReachJavaAsUtf16) {
 
 TEST_F(HostBridge, LoadHookStartsTheGameOnlyInAJni16Vm) {
   // The shipped hook answers the VM; this program's copy shows what it keeps and starts.
-  void* lib = dlopen(CORVALEN_TEST_JNI_LIB, RTLD_NOW | RTLD_NOLOAD);
-  ASSERT_NE(lib, nullptr) << dlerror();
-  auto* shipped = reinterpret_cast<decltype(&JNI_OnLoad)>(dlsym(lib, "JNI_OnLoad"));
+  auto* shipped = shippedEntry<decltype(JNI_OnLoad)>("JNI_OnLoad");
   ASSERT_NE(shipped, nullptr);
-  // The reward entry's name follows CORVALEN_HOST_CLASS.
-  EXPECT_NE(dlsym(lib, CORVALEN_TEST_REWARD_SYMBOL), nullptr) << CORVALEN_TEST_REWARD_SYMBOL;
 
   JNIInvokeInterface_ oldFunctions{};
   oldFunctions.GetEnv = &refuseEnv;
@@ -382,7 +388,6 @@ TEST_F(HostBridge, LoadHookStartsTheGameOnlyInAJni16Vm) {
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find(c.logMentions), std::string::npos) << log.lines[0];
   }
-  dlclose(lib);
 }
 
 }  // namespace
