@@ -8,10 +8,6 @@
 #include "app/obj_class.hpp"
 #include "engine/core/log.hpp"
 
-#ifndef CORVALEN_JNI_REWARD
-#error "CORVALEN_JNI_REWARD must name the native method of the host class (set by android/CMakeLists.txt)"
-#endif
-
 namespace {
 std::atomic<JavaVM*> gVm{nullptr};
 }

@@ -1,7 +1,9 @@
-// The host bridge against a real JVM started in this process. The VM loads corvalen_jni, the
-// same shared library this program links, so the game globals seen here are the ones Java's
-// calls reach. The VM runs with -Xcheck:jni and every test fails on its warnings, which is
-// how unchecked exceptions and leaked local references show up.
+// The host bridge against a real JVM started in this process. The host class loads the shipped
+// corvalen_jni, whose entries the VM calls. That library exports nothing else, so its game
+// state is out of reach here: this program links the same bridge and entry objects and the
+// game itself, and the state it checks is its own copy's. The VM runs with -Xcheck:jni and
+// every test fails on its warnings, which is how unchecked exceptions and leaked local
+// references show up.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <jni.h>
@@ -99,8 +101,16 @@ class JvmEnvironment : public ::testing::Environment {
     gMainEnv->GetStaticFieldID(host, "showRewardCalls", "I");
     ASSERT_FALSE(gMainEnv->ExceptionCheck()) << "host class failed to load " CORVALEN_TEST_JNI_LIB;
     gMainEnv->DeleteLocalRef(host);
+    // What the VM just did to the shipped library, done to this program's copy of the entry.
+    ASSERT_EQ(JNI_OnLoad(gVm, nullptr), JNI_VERSION_1_6);
   }
 };
+
+// A VM that offers no JNI 1.6 environment, as an older one would.
+jint JNICALL refuseEnv(JavaVM*, void** env, jint) {
+  *env = nullptr;
+  return JNI_EVERSION;
+}
 
 [[maybe_unused]] const auto* const gJvmEnvironment = ::testing::AddGlobalTestEnvironment(new JvmEnvironment);
 
@@ -162,6 +172,29 @@ class HostBridge : public ::testing::Test {
       env->ExceptionDescribe();
       ADD_FAILURE() << method << " threw";
     }
+    env->DeleteLocalRef(cls);
+  }
+
+  // An entry point of the shipped library, as the VM finds it (null if it is not exported).
+  template <typename Entry>
+  Entry* shippedEntry(const char* name) {
+    void* lib = dlopen(CORVALEN_TEST_JNI_LIB, RTLD_NOW | RTLD_NOLOAD);
+    if (!lib) {
+      ADD_FAILURE() << dlerror();
+      return nullptr;
+    }
+    void* entry = dlsym(lib, name);
+    dlclose(lib);  // the VM keeps the library loaded
+    return reinterpret_cast<Entry*>(entry);
+  }
+
+  // Links the host class's native AfterWatchAdsReward2 to `entry` from now on.
+  void bindRewardEntry(void (*entry)(JNIEnv*, jclass)) {
+    jclass cls = env->FindClass(kHostClass);
+    ASSERT_FALSE(env->ExceptionCheck());
+    JNINativeMethod method{const_cast<char*>("AfterWatchAdsReward2"), const_cast<char*>("()V"),
+                           reinterpret_cast<void*>(entry)};
+    EXPECT_EQ(env->RegisterNatives(cls, &method, 1), JNI_OK);
     env->DeleteLocalRef(cls);
   }
 
@@ -271,6 +304,15 @@ TEST_F(HostBridge, FailedRequestsAreLoggedNoOps) {
 }
 
 TEST_F(HostBridge, RewardReportFromJavaThreadsFillsMailbox) {
+  // Java threads reach the shipped library's entry, which the VM links by its name (a report
+  // that cannot be linked throws). The mailbox it fills is the library's own, so the filling
+  // is then checked with this program's copy of the same entry bound to the native method.
+  auto* shipped = shippedEntry<void(JNIEnv*, jclass)>(CORVALEN_TEST_REWARD_SYMBOL);
+  ASSERT_NE(shipped, nullptr) << CORVALEN_TEST_REWARD_SYMBOL;
+  callHost("reportFromThreads", 2);
+  EXPECT_EQ(isVideoFlag.load(), 0) << "the VM linked this program's entry instead of the library's";
+
+  bindRewardEntry(&CORVALEN_JNI_REWARD);
   // A second report before the popup polls leaves the same state: granting once is the
   // popup's business, not the mailbox's.
   for (jint reports : {1, 2}) {
@@ -281,6 +323,7 @@ TEST_F(HostBridge, RewardReportFromJavaThreadsFillsMailbox) {
     EXPECT_EQ(isVideoFlag.load(), 1);
     EXPECT_TRUE(isVideoRunning.load());
   }
+  bindRewardEntry(shipped);
   EXPECT_TRUE(log.lines.empty());
 }
 
@@ -314,14 +357,37 @@ TEST_F(HostBridge, LinksReachJavaAsUtf16) {
   EXPECT_NE(log.lines[0].find("no static method openUrl"), std::string::npos) << log.lines[0];
 }
 
-TEST_F(HostBridge, LoadHookKeepsVmAndExportsRewardEntry) {
-  EXPECT_EQ(eng::android::loadedJavaVm(), gVm);
-  // The VM has already linked the host's native method by this name (the reward test); here
-  // the name itself, which follows CORVALEN_HOST_CLASS.
-  void* lib = dlopen(CORVALEN_TEST_JNI_LIB, RTLD_NOW | RTLD_NOLOAD);
-  ASSERT_NE(lib, nullptr) << dlerror();
-  EXPECT_NE(dlsym(lib, CORVALEN_TEST_REWARD_SYMBOL), nullptr) << CORVALEN_TEST_REWARD_SYMBOL;
-  dlclose(lib);
+TEST_F(HostBridge, LoadHookStartsTheGameOnlyInAJni16Vm) {
+  // The shipped hook answers the VM; this program's copy shows what it keeps and starts.
+  auto* shipped = shippedEntry<decltype(JNI_OnLoad)>("JNI_OnLoad");
+  ASSERT_NE(shipped, nullptr);
+
+  JNIInvokeInterface_ oldFunctions{};
+  oldFunctions.GetEnv = &refuseEnv;
+  JavaVM oldVm{&oldFunctions};
+  struct Case {
+    const char* name;
+    JavaVM* vm;
+    jint result;
+    bool starts;              // a new application object is made
+    const char* logMentions;  // the one log line says this
+  };
+  const Case cases[] = {
+      {"VM without JNI 1.6", &oldVm, JNI_ERR, false, "without JNI 1.6; not started"},
+      {"JNI 1.6 VM", gVm, JNI_VERSION_1_6, true, "corvalen_app_init"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.lines.clear();
+    EXPECT_EQ(shipped(c.vm, nullptr), c.result);
+    const GameApplication* before = CurrentGameApplication();
+    EXPECT_EQ(JNI_OnLoad(c.vm, nullptr), c.result);
+    EXPECT_EQ(eng::android::loadedJavaVm(), gVm) << "a refused VM is not kept";
+    EXPECT_EQ(CurrentGameApplication() != before, c.starts);
+    EXPECT_NE(CurrentGameApplication(), nullptr);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find(c.logMentions), std::string::npos) << log.lines[0];
+  }
 }
 
 }  // namespace
