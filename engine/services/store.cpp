@@ -238,7 +238,7 @@ std::string shortened(const std::string& text) {
 }
 
 // Reads the store's JSON object as the parser meets it, without building a document (whose
-// copy, print and destruction would recurse once per level): bools and ints go to the entries,
+// printing as text would recurse once per level): bools and ints go to the entries,
 // every other value is kept as compact JSON text for a newer version of the game. One key's
 // bad value (a number that is not an int, a value nested deeper than kMaxNesting) is skipped
 // with a note, and the other keys load. The parser itself keeps one bit per open level; past
