@@ -9,6 +9,7 @@
 #include "engine/core/log.hpp"
 #include "engine/services/audio.hpp"
 #include "engine/services/runtime.hpp"
+#include "engine/services/store.hpp"
 #include "engine/stage/stage.hpp"
 #include "screens/theme_selection.hpp"
 
@@ -18,6 +19,15 @@ namespace {
 std::unique_ptr<GameApplication> gApplicationHolder;
 
 const eng::Size kDesignSize{768, 1024};
+
+// The first launch's counters and choices, in the order it writes them.
+struct IntDefault {
+  const char* key;
+  int value;
+};
+constexpr IntDefault kIntDefaults[] = {
+    {key::LevelOpen, 1}, {key::TotalHint, 3}, {key::TotalShuffle, 3}, {key::TotalUndo, 3}, {key::SelectedTheme, 1},
+};
 
 }  // namespace
 
@@ -35,19 +45,22 @@ eng::View::Attributes GameApplication::contextAttributes() const { return {8, 8,
 
 void WriteFirstLaunchDefaults() {
   if (StoredBool(key::FirstTimeLaunch)) return;
-  // The marker goes last: a first launch cut short is simply done again at the next start,
-  // instead of leaving a store that claims defaults it does not hold.
-  StoreInt(key::LevelOpen, 1);
-  StoreInt(key::TotalHint, 3);
-  StoreInt(key::TotalShuffle, 3);
-  StoreInt(key::TotalUndo, 3);
-  StoreInt(key::SelectedTheme, 1);
+  // Only a key without a usable value gets its default: a store that lost its marker keeps the
+  // progress it holds, and a first launch cut short is completed. The marker goes last, so a
+  // store never claims defaults it does not hold.
+  const eng::Store& store = eng::Runtime::get().store();
+  const auto lacks = [&store](const char* name) { return !store.has(name); };
+  for (const IntDefault& d : kIntDefaults) {
+    if (lacks(d.key)) StoreInt(d.key, d.value);
+  }
   char name[32];
   for (int theme = 1; theme <= 6; ++theme) {
     std::snprintf(name, sizeof name, key::ThemeUnlockFormat, theme);
-    StoreBool(name, false);
+    if (lacks(name)) StoreBool(name, false);
   }
-  StoreBool("Theme_UnLock_1", true);
+  // Theme 1 is open from the start. Themes are only ever opened, so a closed theme 1 is a first
+  // launch cut short between its two writes of it (a fresh store gets it closed with the others first).
+  if (!store.getBool("Theme_UnLock_1")) StoreBool("Theme_UnLock_1", true);
   StoreBool(key::FirstTimeLaunch, true);
 }
 

@@ -25,7 +25,8 @@ void corvalen_app_init(void* nativeEnvironment);
 // The application object the holder keeps, or null before the entry has run.
 GameApplication* CurrentGameApplication();
 
-// Writes the first-launch defaults when the store lacks "FirstTimeLaunchQX", then loads the
+// When "FirstTimeLaunchQX" is not true, writes the first-launch default of each key that holds
+// no value the store can read (values already there stay), the marker last; then loads the
 // shared state from the store.
 void WriteFirstLaunchDefaults();
 void LoadSharedState();

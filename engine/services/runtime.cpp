@@ -49,11 +49,12 @@ Runtime::Runtime(Backend backend, std::unique_ptr<Store> store)
     emit("scene", kids.empty() ? scene->className() : kids.front()->className());
   });
   input_->setSwitchObserver([this](bool on) { emit("input", on ? "on" : "off"); });
+  // A failed flush is not traced: its log line says what happened.
   store_->setObserver([this](const StoreEvent& e) {
-    if (e.kind == StoreEvent::Kind::Flush) {
-      emit("store", "flush");
-    } else {
-      emit("store", joined({e.key, "=", e.value}));
+    switch (e.kind) {
+      case StoreEvent::Kind::Write: emit("store", joined({e.key, "=", e.value})); break;
+      case StoreEvent::Kind::Flush: emit("store", "flush"); break;
+      case StoreEvent::Kind::FlushFailed: break;
     }
   });
 }

@@ -81,24 +81,48 @@ bool unlinkIfThere(const fs::path& path) { return ::unlink(path.c_str()) == 0 ||
 
 enum class ReadStatus { Ok, Missing, Failed };
 
+// Far above any store the game writes (a few hundred bytes); a larger file is not one of ours.
+constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+
+const char* kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  return "not a regular file";
+}
+
+// Reads a regular file of at most kMaxFileBytes. Anything else fails without reading: O_NONBLOCK
+// keeps the open of a FIFO from waiting for a writer, and a device is never read from.
 ReadStatus readFile(const fs::path& path, std::string& bytes, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT) return ReadStatus::Missing;
     error = "cannot be read (" + errorText(errno) + ")";
     return ReadStatus::Failed;
   }
+  const auto fail = [&](std::string text) {
+    error = std::move(text);
+    ::close(fd);
+    return ReadStatus::Failed;
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail("cannot be read (" + errorText(errno) + ")");
+  if (!S_ISREG(st.st_mode)) return fail(std::string("cannot be read (") + kindOf(st.st_mode) + ", not a regular file)");
+  const std::string tooLarge = "is damaged (larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB)";
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) return fail(tooLarge);
   char buf[4096];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n > 0) {
+      // The size is checked again as it is read: the file may grow meanwhile.
+      if (bytes.size() + static_cast<std::size_t>(n) > kMaxFileBytes) return fail(tooLarge);
       bytes.append(buf, static_cast<std::size_t>(n));
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {
-      error = "cannot be read (" + errorText(errno) + ")";
-      ::close(fd);
-      return ReadStatus::Failed;
+      return fail("cannot be read (" + errorText(errno) + ")");
     }
   }
   ::close(fd);
@@ -163,8 +187,14 @@ std::string timeStamp() {
 enum class AsideStatus { Kept, Gone, Failed };
 
 // Moves a file that could not be loaded to "<name>.damaged-<time>[-n]", never replacing an
-// earlier one: link() fails on an existing name, where rename() would replace it.
+// earlier one: link() fails on an existing name, where rename() would replace it. A symbolic
+// link is moved itself, not what it points to; a device node is left where it is, since a
+// store path that names one (/dev/zero) names a device of the system, not a file of ours.
 AsideStatus keepAside(const fs::path& file, fs::path& keptAs, std::string& error) {
+  if (struct stat st {}; ::lstat(file.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))) {
+    error = std::string("it is ") + kindOf(st.st_mode) + ", which the store leaves where it is";
+    return AsideStatus::Failed;
+  }
   const std::string stem = withSuffix(file, ".damaged-" + timeStamp()).string();
   for (int n = 1; n <= 1000; ++n) {
     const fs::path candidate = n == 1 ? fs::path(stem) : fs::path(stem + "-" + std::to_string(n));
@@ -197,40 +227,168 @@ AsideStatus keepAside(const fs::path& file, fs::path& keptAs, std::string& error
   return AsideStatus::Failed;
 }
 
-// Reads the store's JSON object. A number that is not an int means the file is not what the
-// store wrote; other kinds are left to a newer version of the game and kept as JSON text.
-bool parseStore(const std::string& bytes, StoreEntries& entries, Foreign& foreign, std::string& error) {
-  try {
-    const json doc = json::parse(bytes);
-    if (!doc.is_object()) {
-      error = std::string("is damaged (a JSON ") + doc.type_name() + ", not an object)";
-      return false;
-    }
-    for (const auto& [key, value] : doc.items()) {
-      if (value.is_boolean()) {
-        entries.emplace(key, value.get<bool>());
-      } else if (value.is_number_unsigned()) {
-        const auto n = value.get<std::uint64_t>();
-        if (n > static_cast<std::uint64_t>(INT_MAX)) {
-          error = "is damaged (value of " + printable(key) + " is out of the int range)";
-          return false;
-        }
-        entries.emplace(key, static_cast<int>(n));
-      } else if (value.is_number_integer()) {
-        const auto n = value.get<std::int64_t>();
-        if (n < INT_MIN || n > INT_MAX) {
-          error = "is damaged (value of " + printable(key) + " is out of the int range)";
-          return false;
-        }
-        entries.emplace(key, static_cast<int>(n));
-      } else if (value.is_number()) {
-        error = "is damaged (value of " + printable(key) + " is not a whole number)";
-        return false;
-      } else {
-        foreign.emplace(key, value.dump());
-      }
+// Levels of arrays and objects a value may hold below its key; a deeper value is dropped.
+constexpr int kMaxNesting = 256;
+// Characters of a skipped value that a log line shows.
+constexpr std::size_t kMaxShownValue = 200;
+
+std::string shortened(const std::string& text) {
+  if (text.size() <= kMaxShownValue) return text;
+  return text.substr(0, kMaxShownValue) + "... (" + std::to_string(text.size()) + " characters)";
+}
+
+// Reads the store's JSON object as the parser meets it, without building a document (whose
+// printing as text would recurse once per level): bools and ints go to the entries,
+// every other value is kept as compact JSON text for a newer version of the game. One key's
+// bad value (a number that is not an int, a value nested deeper than kMaxNesting) is skipped
+// with a note, and the other keys load. The parser itself keeps one bit per open level; past
+// kMaxNesting only a count is kept, so no depth reaches the call stack.
+class StoreReader final : public nlohmann::json_sax<json> {
+ public:
+  StoreReader(const fs::path& file, StoreEntries& entries, Foreign& foreign, std::vector<std::string>& notes,
+              std::string& error)
+      : file_(file), entries_(entries), foreign_(foreign), notes_(notes), error_(error) {}
+
+  bool null() override { return other("null", "null"); }
+  bool boolean(bool value) override {
+    if (depth_ != 1) return other(value ? "true" : "false", "boolean");
+    entries_.insert_or_assign(key_, value);
+    return true;
+  }
+  bool number_integer(number_integer_t n) override { return integer(n >= INT_MIN && n <= INT_MAX, n, std::to_string(n)); }
+  bool number_unsigned(number_unsigned_t n) override {
+    return integer(n <= static_cast<number_unsigned_t>(INT_MAX), static_cast<number_integer_t>(n), std::to_string(n));
+  }
+  bool number_float(number_float_t, const string_t& text) override {
+    if (depth_ != 1) return other(text, "number");
+    keep(text, "not a whole number");
+    return true;
+  }
+  bool string(string_t& value) override { return other(json(value).dump(), "string"); }
+  bool binary(binary_t&) override { return other("null", "binary"); }  // JSON text holds none
+  bool start_object(std::size_t) override { return open('{'); }
+  bool end_object() override { return close('}'); }
+  bool start_array(std::size_t) override { return open('['); }
+  bool end_array() override { return close(']'); }
+  bool key(string_t& key) override {
+    if (depth_ == 1) {
+      // A repeated key: the last value counts.
+      entries_.erase(key);
+      foreign_.erase(key);
+      key_ = key;
+    } else if (!dropping_) {
+      separate();
+      text_ += json(key).dump();
+      text_ += ':';
+      afterKey_ = true;
     }
     return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const json::exception& e) override {
+    error_ = std::string("is damaged (not valid JSON: ") + e.what() + ")";
+    return false;
+  }
+
+ private:
+  bool integer(bool inRange, number_integer_t n, const std::string& text) {
+    if (depth_ != 1) return other(text, "number");
+    if (inRange) {
+      entries_.insert_or_assign(key_, static_cast<int>(n));
+    } else {
+      keep(text, "out of the int range");
+    }
+    return true;
+  }
+  // A value of another kind, or any value inside an array or object.
+  bool other(const std::string& text, const char* kind) {
+    if (depth_ == 0) return notAnObject(kind);
+    if (depth_ == 1) {
+      keep(text, "only bools and ints are read");
+    } else if (!dropping_) {
+      separate();
+      text_ += text;
+    }
+    return true;
+  }
+  bool open(char bracket) {
+    if (depth_ == 0) {
+      if (bracket != '{') return notAnObject("array");
+      depth_ = 1;
+      return true;
+    }
+    if (depth_ == 1) {
+      text_.clear();
+      first_.clear();
+      afterKey_ = false;
+      dropping_ = false;
+    }
+    ++depth_;
+    if (dropping_) return true;
+    if (depth_ - 1 > kMaxNesting) {
+      dropping_ = true;
+      return true;
+    }
+    separate();
+    text_ += bracket;
+    first_.push_back(true);
+    return true;
+  }
+  bool close(char bracket) {
+    --depth_;
+    if (depth_ == 0 || dropping_) {
+      if (depth_ == 1) dropped();
+      return true;
+    }
+    text_ += bracket;
+    first_.pop_back();
+    if (depth_ == 1) keep(text_, "only bools and ints are read");
+    return true;
+  }
+  // The comma between two values of the same array or object.
+  void separate() {
+    if (afterKey_) {
+      afterKey_ = false;
+    } else if (!first_.empty()) {
+      if (!first_.back()) text_ += ',';
+      first_.back() = false;
+    }
+  }
+  // A value the game cannot read: skipped, and written back by flush() until the game sets the key.
+  void keep(const std::string& text, const char* why) {
+    foreign_.insert_or_assign(key_, text);
+    notes_.push_back("store file " + quoted(file_) + ": skipped key " + printable(key_) + " holding " + shortened(text) + " (" +
+                     why + "; the key reads as missing, the value stays in the file)");
+  }
+  void dropped() {
+    text_.clear();
+    dropping_ = false;
+    notes_.push_back("store file " + quoted(file_) + ": dropped key " + printable(key_) + ": its value is nested more than " +
+                     std::to_string(kMaxNesting) + " levels deep (the game cannot read it; it is left out of the file)");
+  }
+  bool notAnObject(const char* kind) {
+    error_ = std::string("is damaged (a JSON ") + kind + ", not an object)";
+    return false;
+  }
+
+  const fs::path& file_;
+  StoreEntries& entries_;
+  Foreign& foreign_;
+  std::vector<std::string>& notes_;
+  std::string& error_;
+  std::size_t depth_ = 0;    // arrays and objects open, the store's own object included
+  std::string key_;          // the store key being read
+  std::string text_;         // the value under key_ so far, as JSON text
+  std::vector<bool> first_;  // per open level of text_: no value written in it yet
+  bool afterKey_ = false;    // text_ ends with "key":
+  bool dropping_ = false;    // the value under key_ is too deep; only depth_ is kept
+};
+
+// Reads the store's JSON object; the notes say which keys were skipped and why.
+bool parseStore(const std::string& bytes, const fs::path& file, StoreEntries& entries, Foreign& foreign,
+                std::vector<std::string>& notes, std::string& error) {
+  StoreReader reader(file, entries, foreign, notes, error);
+  try {
+    return json::sax_parse(bytes, &reader);
   } catch (const json::exception& e) {
     error = std::string("is damaged (not valid JSON: ") + e.what() + ")";
     return false;
@@ -243,6 +401,7 @@ struct LoadAttempt {
   bool blocked = false;  // Damaged, and still under its name
   StoreEntries entries;
   Foreign foreign;
+  std::vector<std::string> notes;  // for Loaded: keys skipped, to log once the file is used
 };
 
 LoadAttempt tryLoad(const fs::path& path) {
@@ -251,13 +410,14 @@ LoadAttempt tryLoad(const fs::path& path) {
   std::string error;
   const ReadStatus read = readFile(path, bytes, error);
   if (read == ReadStatus::Missing) return out;
-  if (read == ReadStatus::Ok && parseStore(bytes, out.entries, out.foreign, error)) {
+  if (read == ReadStatus::Ok && parseStore(bytes, path, out.entries, out.foreign, out.notes, error)) {
     out.status = LoadAttempt::Status::Loaded;
     return out;
   }
   out.status = LoadAttempt::Status::Damaged;
   out.entries.clear();
   out.foreign.clear();
+  out.notes.clear();
   out.problem = quoted(path) + " " + error;
   fs::path keptAs;
   std::string asideError;
@@ -326,13 +486,15 @@ Store::Store(std::filesystem::path file) : file_(std::move(file)) {
 void Store::load() {
   const fs::path backup = withSuffix(file_, ".bak");
   LoadAttempt main = tryLoad(file_);
+  LoadAttempt bak;
+  LoadAttempt& used = main.status == LoadAttempt::Status::Loaded ? main : bak;
   if (main.status == LoadAttempt::Status::Loaded) {
     main_ = FileState::Good;
     entries_ = std::move(main.entries);
     foreign_ = std::move(main.foreign);
   } else {
     main_ = main.blocked ? FileState::Blocked : FileState::Absent;
-    LoadAttempt bak = tryLoad(backup);
+    bak = tryLoad(backup);
     backup_ = bak.blocked ? FileState::Blocked : FileState::Absent;
     const bool mainMissing = main.status == LoadAttempt::Status::Missing;
     if (bak.status == LoadAttempt::Status::Loaded) {
@@ -352,11 +514,7 @@ void Store::load() {
       logMessage(LogLevel::Error, kTag, mainText + "; " + bakText + "; starting with an empty store");
     }
   }
-  for (const auto& [key, text] : foreign_) {
-    logMessage(LogLevel::Warn, kTag,
-               "store file " + quoted(file_) + ": skipped key " + printable(key) + " holding " + text +
-                   " (only bools and ints are read; the value stays in the file)");
-  }
+  for (const std::string& note : used.notes) logMessage(LogLevel::Warn, kTag, note);
 }
 
 bool Store::getBool(std::string_view key, bool fallback) const {
@@ -402,7 +560,7 @@ void Store::setInt(std::string_view key, int value) {
 
 bool Store::flush() {
   const bool ok = file_.empty() || save();
-  notify({StoreEvent::Kind::Flush, {}, {}});
+  notify({ok ? StoreEvent::Kind::Flush : StoreEvent::Kind::FlushFailed, {}, {}});
   return ok;
 }
 
@@ -418,15 +576,9 @@ bool Store::save() {
     return false;
   }
 
-  const fs::path temp = withSuffix(file_, ".tmp");
+  // A main file that could not be loaded at start is kept aside before it is replaced, and
+  // before anything is written beside it (it may be a device in a system folder).
   std::string error;
-  if (!writeDurably(temp, text, error)) {
-    logMessage(LogLevel::Error, kTag, error + "; store not saved");
-    ::unlink(temp.c_str());
-    return false;
-  }
-
-  // A main file that could not be loaded at start is kept aside before it is replaced.
   if (main_ == FileState::Blocked) {
     fs::path keptAs;
     switch (keepAside(file_, keptAs, error)) {
@@ -437,10 +589,16 @@ bool Store::save() {
       case AsideStatus::Failed:
         logMessage(LogLevel::Error, kTag,
                    "store file " + quoted(file_) + " could not be loaded and " + error + "; store not saved");
-        ::unlink(temp.c_str());
         return false;
     }
     main_ = FileState::Absent;
+  }
+
+  const fs::path temp = withSuffix(file_, ".tmp");
+  if (!writeDurably(temp, text, error)) {
+    logMessage(LogLevel::Error, kTag, error + "; store not saved");
+    ::unlink(temp.c_str());
+    return false;
   }
   if (main_ == FileState::Good) refreshBackup();
 

@@ -9,10 +9,11 @@
 
 namespace eng {
 
-// One write or flush, as the trace reports it: Write carries key and value text
-// ("true"/"false" for bools, decimal for ints); Flush carries neither.
+// One write or flush: Write carries key and value text ("true"/"false" for bools, decimal for
+// ints); Flush (the store is saved) and FlushFailed (it is not, and the log says why) carry neither.
+// The trace reports writes and saved flushes only.
 struct StoreEvent {
-  enum class Kind { Write, Flush } kind;
+  enum class Kind { Write, Flush, FlushFailed } kind;
   std::string_view key;
   std::string_view value;
 };
@@ -31,12 +32,16 @@ using StoreEntries = std::map<std::string, StoreValue, std::less<>>;
 //
 // Loading, done by the file constructor:
 //  - main file missing: load the backup if there is one, else start empty (first launch, no log line);
-//  - main file damaged (unreadable, not JSON, not an object, or a number that is not an int):
-//    keep it as "<name>.damaged-<UTC time>[-n]", never replacing an earlier one, log a warning
-//    naming both, and load the backup; a damaged backup is kept aside the same way;
+//  - main file damaged (not JSON, not an object, larger than 16 MiB) or unreadable (including
+//    anything but a regular file: a folder, a FIFO, a device; none is ever read from or waited
+//    on): keep it as "<name>.damaged-<UTC time>[-n]", never replacing an earlier one, log a
+//    warning naming both, and load the backup; a damaged backup is kept aside the same way.
+//    A device node is never moved: it stays, and flush() does not replace it;
 //  - neither file loadable: start empty and log an error;
-//  - values of other kinds (strings, null, arrays, objects) are skipped with a log line: the game
-//    cannot read them, but flush() writes them back unchanged until the game sets that key.
+//  - one key's value the game cannot read is skipped with a log line and the other keys load:
+//    a number that is not an int (2.5, 1e308, 2147483648) or a value of another kind (a string,
+//    null, an array, an object) reads as missing, and flush() writes it back unchanged until the
+//    game sets that key; a value nested more than 256 levels deep is dropped (left out of the file).
 // Keys that are not valid UTF-8 work in memory but are left out of the file (with a log line).
 // Not thread-safe; keep one Store per file.
 class Store {
@@ -64,7 +69,8 @@ class Store {
   void setInt(std::string_view key, int value);
   // Saves the whole store so that a crash leaves the old or the new file; false and a log line on failure.
   bool flush();
-  // Called after each write and after each flush, failed or not; an empty function stops the calls.
+  // Called after each write and after each flush (Flush when saved, FlushFailed when not); an
+  // empty function stops the calls.
   void setObserver(std::function<void(const StoreEvent&)> observer);
   // The main file; empty for a store in memory only.
   const std::filesystem::path& file() const;

@@ -48,16 +48,24 @@ TEST_F(StartUp, FirstLaunchWritesEveryDefaultWithItsFlushMarkerLast) {
   EXPECT_FALSE(h.store().has(key::PlayAreaFirstIndication));
 }
 
-TEST_F(StartUp, InterruptedFirstLaunchIsDoneAgainInFull) {
-  // Killed after the first few defaults: no marker, so the whole set is written again.
+TEST_F(StartUp, InterruptedFirstLaunchIsCompletedInFull) {
+  // Killed after the first few defaults: no marker, so the rest of the set is written, marker last.
   h.store().setInt(key::LevelOpen, 1);
   h.store().setInt(key::TotalHint, 3);
+  h.store().setBool("Theme_UnLock_1", false);
   writes.clear();
   launch();
-  EXPECT_EQ(writes.size(), 26u);
-  EXPECT_EQ(writes[writes.size() - 2], "FirstTimeLaunchQX=true");
+  std::vector<std::string> expected;
+  for (const char* w : {"TotalShuffle=3", "TotalUndo=3", "SelectedTheme=1", "Theme_UnLock_2=false", "Theme_UnLock_3=false",
+                        "Theme_UnLock_4=false", "Theme_UnLock_5=false", "Theme_UnLock_6=false", "Theme_UnLock_1=true",
+                        "FirstTimeLaunchQX=true"}) {
+    expected.push_back(w);
+    expected.push_back("flush");
+  }
+  EXPECT_EQ(writes, expected);
+  for (const char* k : {key::LevelOpen, key::TotalHint, key::TotalShuffle, key::TotalUndo, key::SelectedTheme})
+    EXPECT_TRUE(h.store().has(k)) << k;
   EXPECT_TRUE(h.store().getBool("Theme_UnLock_1"));
-  EXPECT_EQ(h.store().getInt(key::TotalUndo), 3);
 }
 
 TEST_F(StartUp, LaterLaunchWritesNothingAndLoadsWhatIsStored) {

@@ -242,8 +242,6 @@ TEST_F(StoreFileTest, LoadFallsBackAndKeepsDamagedFiles) {
       {"main cut short", "{\"Sound\": true, \"Lev", good, goodValues, {"{\"Sound\": true, \"Lev"}, LogLevel::Warn},
       {"main empty", "", good, goodValues, {""}, LogLevel::Warn},
       {"main not an object", "[1, 2]", good, goodValues, {"[1, 2]"}, LogLevel::Warn},
-      {"main has a fraction", "{\"Level\": 2.5}", good, goodValues, {"{\"Level\": 2.5}"}, LogLevel::Warn},
-      {"main int too big", "{\"Level\": 2147483648}", good, goodValues, {"{\"Level\": 2147483648}"}, LogLevel::Warn},
       {"both damaged", "nope", "{", {}, {"nope", "{"}, LogLevel::Error},
       {"main damaged, no backup", "nope", std::nullopt, {}, {"nope"}, LogLevel::Error},
       {"main missing, backup damaged", std::nullopt, "[]", {}, {"[]"}, LogLevel::Error},
@@ -270,6 +268,70 @@ TEST_F(StoreFileTest, LoadFallsBackAndKeepsDamagedFiles) {
     EXPECT_EQ(Store(main_).entries(), c.want);
     EXPECT_TRUE(log_.lines.empty()) << log_.dump();
     EXPECT_EQ(keptAside(), c.damaged);
+  }
+}
+
+// One key's value the game cannot read costs that key only: the file is not damaged, the other
+// keys load, and the value is written back as it was read (a too-deep one is left out).
+TEST_F(StoreFileTest, ValueTheGameCannotReadIsSkippedAndTheOtherKeysLoad) {
+  const auto nested = [](int levels, const std::string& open, const std::string& inner, const std::string& close) {
+    std::string out;
+    for (int i = 0; i < levels; ++i) out += open;
+    out += inner;
+    for (int i = 0; i < levels; ++i) out += close;
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string value;    // the JSON text under "Bad"
+    StoreEntries want;    // besides "Level": 40
+    std::string written;  // what flush() writes back under "Bad"; empty = left out
+    const char* logged;   // what the warning says
+  };
+  const Case cases[] = {
+      {"int minimum", "-2147483648", {{"Bad", INT_MIN}}, "-2147483648", nullptr},
+      {"int maximum", "2147483647", {{"Bad", INT_MAX}}, "2147483647", nullptr},
+      {"below the int range", "-2147483649", {}, "-2147483649", "out of the int range"},
+      {"above the int range", "2147483648", {}, "2147483648", "out of the int range"},
+      {"beyond 64 bits", "99999999999999999999", {}, "99999999999999999999", "not a whole number"},
+      {"fraction", "2.5", {}, "2.5", "not a whole number"},
+      {"huge", "1e308", {}, "1e308", "not a whole number"},
+      {"string", "\"7\"", {}, "\"7\"", "only bools and ints"},
+      {"nested 256 levels", nested(256, "[", "1.5", "]"), {}, nested(256, "[", "1.5", "]"), "only bools and ints"},
+      {"mixed, 256 levels", nested(127, "{\"k\":[", "{\"a\":1,\"b\":[null,\"x\"]}", "]}"), {},
+       nested(127, "{\"k\":[", "{\"a\":1,\"b\":[null,\"x\"]}", "]}"), "only bools and ints"},
+      {"nested 257 levels", nested(257, "[", "", "]"), {}, "", "nested more than 256 levels"},
+      {"nested 100000 levels", nested(100000, "[", "", "]"), {}, "", "nested more than 256 levels"},
+      {"objects 100000 deep", nested(100000, "{\"a\":", "1", "}"), {}, "", "nested more than 256 levels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshFolder();
+    const std::string file = "{\"Bad\": " + c.value + ", \"Level\": 40}";
+    writeText(main_, file);
+    std::optional<Store> store(std::in_place, main_);
+    StoreEntries want = c.want;
+    want.emplace("Level", 40);
+    EXPECT_EQ(store->entries(), want);
+    EXPECT_TRUE(keptAside().empty());
+    if (c.logged) {
+      ASSERT_EQ(log_.lines.size(), 1u) << log_.dump();
+      EXPECT_EQ(log_.lines[0].level, LogLevel::Warn);
+      for (const std::string& part : {main_.string(), std::string("\"Bad\""), std::string(c.logged)})
+        EXPECT_TRUE(log_.mentions(part)) << part << " in " << log_.dump();
+    } else {
+      EXPECT_TRUE(log_.lines.empty()) << log_.dump();
+    }
+
+    ASSERT_TRUE(store->flush());
+    store.reset();
+    const nlohmann::json doc = nlohmann::json::parse(readText(main_));
+    EXPECT_EQ(doc["Level"], 40);
+    if (c.written.empty()) {
+      EXPECT_FALSE(doc.contains("Bad"));
+    } else {
+      EXPECT_EQ(doc["Bad"], nlohmann::json::parse(c.written));
+    }
   }
 }
 
@@ -343,12 +405,17 @@ TEST_F(StoreFileTest, UnusableFolderLogsAndTouchesNothing) {
   EXPECT_EQ(log_.worst(), LogLevel::Error);
   EXPECT_TRUE(log_.mentions(file.string())) << log_.dump();
 
+  std::vector<StoreEvent::Kind> seen;
+  store.setObserver([&](const StoreEvent& e) { seen.push_back(e.kind); });
   store.setInt("Level", 5);
   EXPECT_EQ(store.getInt("Level"), 5);
   log_.lines.clear();
   EXPECT_FALSE(store.flush());
   EXPECT_EQ(log_.worst(), LogLevel::Error);
+  EXPECT_TRUE(log_.mentions("store not saved")) << log_.dump();
   EXPECT_EQ(readText(blocker), "not a folder");
+  // The observer hears of the failure, never of a saved flush.
+  EXPECT_EQ(seen, (std::vector<StoreEvent::Kind>{StoreEvent::Kind::Write, StoreEvent::Kind::FlushFailed}));
 }
 
 TEST_F(StoreFileTest, KeyThatIsNotUtf8StaysInMemoryOnly) {

@@ -1,7 +1,8 @@
-// What a phone does to the game's store file, and the game going on through it: a file cut
-// short, emptied, overwritten with garbage or unreadable at start, a folder that takes no
-// writes, and the process killed in the middle of play. Each time the game is played on by
-// the monkey with its invariants checked, and what was flushed before is still there.
+// What a phone or a hand edit does to the game's store file, and the game going on through it:
+// a file cut short, emptied, overwritten with garbage, nested too deep, holding a bad value or
+// a wrong first-launch marker, or not a regular file at all at start; a folder that takes no
+// writes; the process killed in the middle of play. Each time the game is played on by the
+// monkey with its invariants checked, and what was flushed before is still there.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -21,6 +22,7 @@
 #include <thread>
 
 #include "app/globals.hpp"
+#include "engine/core/log.hpp"
 #include "engine/services/store.hpp"
 #include "tests/monkey/monkey.hpp"
 
@@ -74,57 +76,189 @@ class StoreFault : public ::testing::Test {
   static bool Logged(const monkey::Report& r, const std::string& text) {
     return std::any_of(r.warnings.begin(), r.warnings.end(), [&](const auto& w) { return w.first.find(text) != std::string::npos; });
   }
-  std::vector<std::string> KeptAside() const {
-    std::vector<std::string> out;
+  bool NothingKeptAside() const {
     for (const auto& e : fs::directory_iterator(dir))
-      if (e.path().filename().string().find(".damaged-") != std::string::npos) out.push_back(ReadText(e.path()));
-    return out;
+      if (e.path().filename().string().find(".damaged-") != std::string::npos) return false;
+    return true;
   }
 
   fs::path dir, file;
 };
 
-struct DamageCase {
-  const char* name;
-  std::string bytes;  // what the main file holds at start; empty name below = a folder instead
-  bool unreadable;
+// What stands at the store file's path, or its backup's, when the game starts.
+struct Placed {
+  enum class Kind { Nothing, Text, Folder, Fifo, DevZero, Oversized } kind = Kind::Nothing;
+  std::string bytes;  // for Text
 };
 
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+Placed Text(std::string bytes) { return {Placed::Kind::Text, std::move(bytes)}; }
+const Placed kNothing{Placed::Kind::Nothing, {}};
+const Placed kFolder{Placed::Kind::Folder, {}};
+const Placed kFifo{Placed::Kind::Fifo, {}};
+const Placed kDevZero{Placed::Kind::DevZero, {}};  // a symbolic link to /dev/zero
+const Placed kOversized{Placed::Kind::Oversized, {}};  // 16 MiB and a byte (sparse)
 
-class DamagedAtStart : public StoreFault, public ::testing::WithParamInterface<DamageCase> {};
-
-TEST_P(DamagedAtStart, GameStartsFromTheBackupKeepsTheDamagedFileAndPlaysOn) {
-  const DamageCase& c = GetParam();
-  std::string kept;
-  if (c.unreadable) {
-    // Unreadable for every user, root included: a folder where the file should be.
-    fs::remove(file);
-    fs::create_directory(file);
-  } else {
-    WriteText(file, c.bytes);
-    kept = c.bytes;
+void Place(const Placed& what, const fs::path& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+  switch (what.kind) {
+    case Placed::Kind::Nothing: break;
+    case Placed::Kind::Text: WriteText(path, what.bytes); break;
+    case Placed::Kind::Folder: fs::create_directory(path); break;
+    case Placed::Kind::Fifo: ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); break;
+    case Placed::Kind::DevZero: fs::create_symlink("/dev/zero", path); break;
+    case Placed::Kind::Oversized:
+      WriteText(path, "");
+      fs::resize_file(path, (std::uintmax_t{16} << 20) + 1);
+      break;
   }
-
-  const monkey::Report r = Play(400);
-  EXPECT_TRUE(r.passed) << monkey::Summary(7, r) << "\n" << r.failure;
-  EXPECT_TRUE(Logged(r, file.string())) << "the log names the damaged file";
-  if (!c.unreadable) {
-    EXPECT_EQ(KeptAside(), std::vector<std::string>{kept});
-  }
-
-  // The progress of the backup survived: the game did not start over at level 1.
-  const eng::Store after(file);
-  EXPECT_GE(after.getInt(key::LevelOpen), 12);
-  EXPECT_TRUE(after.getBool(key::FirstTimeLaunch));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedAtStart,
-                         ::testing::Values(DamageCase{"CutShort", "{\n  \"FirstTimeLaunchQX\": true,\n  \"LevelO", false},
-                                           DamageCase{"Emptied", "", false},
-                                           DamageCase{"Garbage", std::string("\x7f\x45\x4c\x46\x00\x01garbage", 13), false},
-                                           DamageCase{"Unreadable", "", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// The progress of the player whose store is at stake (7 hints), and the older one of the backup.
+constexpr int kMainLevel = 40;
+constexpr int kBackupLevel = 39;
+const std::string kBackup = R"({"FirstTimeLaunchQX": true, "LevelOpen": )" + std::to_string(kBackupLevel) + R"(, "TotalHint": 7})";
+
+// Arrays in arrays, so many levels deep.
+std::string Nested(std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+// The player's store with "extra" between its keys; the marker is true unless "marker" says otherwise.
+std::string Progress(const std::string& extra, const std::string& marker = R"("FirstTimeLaunchQX": true, )") {
+  return "{" + marker + R"("LevelOpen": )" + std::to_string(kMainLevel) + ", " + extra + R"("TotalHint": 7})";
+}
+
+struct StartCase {
+  const char* name;
+  Placed main;
+  Placed backup;
+  int levelOpen;       // what the game loads
+  int totalHint;
+  const char* logged;  // what the warning says; null = no warning at all
+  bool keptAside;      // the file that could not be loaded is kept as ".damaged-..."
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+class StoreAtStart : public StoreFault, public ::testing::WithParamInterface<StartCase> {
+ protected:
+  fs::path backup() const { return dir / "store.json.bak"; }
+  std::vector<fs::path> KeptPaths() const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().find(".damaged-") != std::string::npos) out.push_back(e.path());
+    return out;
+  }
+  // What a copy of the store holds, read without a log (the game's start already said it).
+  static eng::Store Loaded(const fs::path& copy) {
+    struct Quiet final : eng::LogSink {
+      void line(eng::LogLevel, std::string_view, std::string_view) override {}
+    } quiet;
+    eng::setLogSink(&quiet);
+    eng::Store store(copy);
+    eng::setLogSink(nullptr);
+    return store;
+  }
+  // No copy of the store on disk holds less progress than the player had.
+  void ExpectNoProgressLost(int level) {
+    for (const fs::path& copy : {file, backup()}) {
+      if (fs::is_regular_file(copy)) {
+        EXPECT_GE(Loaded(copy).getInt(key::LevelOpen), level) << copy;
+      }
+    }
+  }
+};
+
+// Each bad store file the game can meet at start: what it loads, what the log says, what is
+// kept aside; and that it plays on from there without losing the progress it had.
+TEST_P(StoreAtStart, GameLoadsWhatItCanAndLosesNoProgress) {
+  const StartCase& c = GetParam();
+  Place(c.main, file);
+  Place(c.backup, backup());
+  const int least = c.levelOpen > 1 ? kBackupLevel : 1;  // the least progress any copy held
+
+  const monkey::Report start = Play(0);  // the start alone: first-launch defaults, shared state
+  ASSERT_TRUE(start.passed) << start.failure;
+  if (c.logged) {
+    EXPECT_TRUE(Logged(start, c.logged)) << "the log says \"" << c.logged << "\"";
+  } else {
+    EXPECT_TRUE(start.warnings.empty()) << start.warnings.begin()->first;
+  }
+  const std::vector<fs::path> kept = KeptPaths();
+  ASSERT_EQ(kept.size(), c.keptAside ? 1u : 0u);
+  if (c.keptAside) {
+    EXPECT_TRUE(Logged(start, kept[0].string())) << "the log names the kept copy";
+    const Placed& damaged = c.main.kind == Placed::Kind::Nothing ? c.backup : c.main;
+    if (damaged.kind == Placed::Kind::Text) {
+      EXPECT_EQ(ReadText(kept[0]), damaged.bytes);
+    }
+  }
+  {
+    const eng::Store loaded = Loaded(file);
+    EXPECT_EQ(loaded.getInt(key::LevelOpen), c.levelOpen);
+    EXPECT_EQ(loaded.getInt(key::TotalHint), c.totalHint);
+    EXPECT_TRUE(loaded.getBool(key::FirstTimeLaunch));
+  }
+  ExpectNoProgressLost(least);
+
+  const monkey::Report r = Play(300);
+  EXPECT_TRUE(r.passed) << monkey::Summary(7, r) << "\n" << r.failure;
+  EXPECT_EQ(KeptPaths().size(), kept.size()) << "nothing else was found damaged";
+  EXPECT_GE(Loaded(file).getInt(key::LevelOpen), c.levelOpen);
+  ExpectNoProgressLost(least);
+}
+
+const std::string kDeep = Nested(100000);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoreAtStart,
+    ::testing::Values(
+        // A value nested too deep for the game is dropped; the keys around it load.
+        StartCase{"DeepValue", Text(Progress(R"("X": )" + kDeep + ", ")), Text(kBackup), kMainLevel, 7,
+                  "dropped key \"X\": its value is nested more than 256 levels deep", false},
+        StartCase{"DeepValueUnclosed", Text(Progress(R"("X": )" + kDeep.substr(0, 100000))), Text(kBackup), kBackupLevel, 7,
+                  "not valid JSON", true},
+        StartCase{"DeepRoot", Text(kDeep), Text(kBackup), kBackupLevel, 7, "a JSON array, not an object", true},
+        // The first-launch marker missing or of another kind: only the defaults the store lacks are written.
+        StartCase{"MarkerMissing", Text(Progress("", "")), kNothing, kMainLevel, 7, nullptr, false},
+        StartCase{"MarkerNull", Text(Progress("", R"("FirstTimeLaunchQX": null, )")), kNothing, kMainLevel, 7,
+                  "\"FirstTimeLaunchQX\" holding null", false},
+        StartCase{"MarkerString", Text(Progress("", R"("FirstTimeLaunchQX": "abc", )")), kNothing, kMainLevel, 7,
+                  "\"FirstTimeLaunchQX\" holding \"abc\"", false},
+        StartCase{"MarkerZero", Text(Progress("", R"("FirstTimeLaunchQX": 0, )")), kNothing, kMainLevel, 7, nullptr, false},
+        StartCase{"MarkerArray", Text(Progress("", R"("FirstTimeLaunchQX": [], )")), kNothing, kMainLevel, 7,
+                  "\"FirstTimeLaunchQX\" holding []", false},
+        StartCase{"MarkerObject", Text(Progress("", R"("FirstTimeLaunchQX": {}, )")), kNothing, kMainLevel, 7,
+                  "\"FirstTimeLaunchQX\" holding {}", false},
+        StartCase{"MarkerMissingBackupOlder", Text(Progress("", "")), Text(kBackup), kMainLevel, 7, nullptr, false},
+        // One bad number costs its key only (it reads as missing); a number the JSON reader
+        // cannot hold at all makes the file one that does not parse.
+        StartCase{"HintFraction", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 40, "TotalHint": 2.5})"), Text(kBackup),
+                  kMainLevel, 0, "\"TotalHint\" holding 2.5 (not a whole number", false},
+        StartCase{"HintHuge", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 40, "TotalHint": 1e308})"), Text(kBackup),
+                  kMainLevel, 0, "\"TotalHint\" holding 1e308 (not a whole number", false},
+        StartCase{"HintAboveInt", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 40, "TotalHint": 2147483648})"),
+                  Text(kBackup), kMainLevel, 0, "\"TotalHint\" holding 2147483648 (out of the int range", false},
+        StartCase{"HintBelowInt", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 40, "TotalHint": -2147483649})"),
+                  Text(kBackup), kMainLevel, 0, "\"TotalHint\" holding -2147483649 (out of the int range", false},
+        StartCase{"HintString", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 40, "TotalHint": "7"})"), Text(kBackup),
+                  kMainLevel, 0, "\"TotalHint\" holding \"7\"", false},
+        StartCase{"MarkerFraction", Text(Progress("", R"("FirstTimeLaunchQX": 0.5, )")), kNothing, kMainLevel, 7,
+                  "\"FirstTimeLaunchQX\" holding 0.5", false},
+        StartCase{"NumberBeyondDouble", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 40, "TotalHint": 1e400})"),
+                  Text(kBackup), kBackupLevel, 7, "number overflow", true},
+        // Files that do not parse.
+        StartCase{"CutShort", Text("{\n  \"FirstTimeLaunchQX\": true,\n  \"LevelO"), Text(kBackup), kBackupLevel, 7,
+                  "not valid JSON", true},
+        StartCase{"Emptied", Text(""), Text(kBackup), kBackupLevel, 7, "not valid JSON", true},
+        StartCase{"Garbage", Text(std::string("\x7f\x45\x4c\x46\x00\x01garbage", 13)), Text(kBackup), kBackupLevel, 7,
+                  "not valid JSON", true},
+        // Something other than a regular file, or one far too large: never read (nor waited on).
+        StartCase{"Fifo", kFifo, Text(kBackup), kBackupLevel, 7, "cannot be read (a FIFO, not a regular file)", true},
+        StartCase{"DevZero", kDevZero, Text(kBackup), kBackupLevel, 7,
+                  "cannot be read (a character device, not a regular file)", true},
+        StartCase{"Folder", kFolder, Text(kBackup), kBackupLevel, 7, "cannot be read (a folder, not a regular file)", true},
+        StartCase{"Oversized", kOversized, Text(kBackup), kBackupLevel, 7, "is damaged (larger than 16 MiB)", true},
+        StartCase{"FifoBackup", kNothing, kFifo, 1, 3, ".bak' cannot be read (a FIFO, not a regular file)", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreFault, FolderThatTakesNoWritesLeavesTheFlushedFileAsItWas) {
   const std::string before = ReadText(file);
@@ -138,9 +272,16 @@ TEST_F(StoreFault, FolderThatTakesNoWritesLeavesTheFlushedFileAsItWas) {
     fs::create_directories(dir / "store.json.tmp" / "in-the-way");
   }
 
-  const monkey::Report r = Play(400);
+  monkey::Options options;
+  options.seed = 7;
+  options.events = 400;
+  options.storeFile = file;
+  int savedFlushes = 0;
+  options.afterFlush = [&savedFlushes](int) { ++savedFlushes; };
+  const monkey::Report r = monkey::Run(options);
   EXPECT_TRUE(r.passed) << monkey::Summary(7, r) << "\n" << r.failure;
   EXPECT_TRUE(Logged(r, "store not saved")) << "each failed flush says so";
+  EXPECT_EQ(savedFlushes, 0) << "no failed flush is taken for a saved one";
   chmod(dir.c_str(), 0755);
   EXPECT_EQ(ReadText(file), before) << "what was flushed before stays as it was";
 }
@@ -208,7 +349,7 @@ TEST_F(StoreFault, KilledInPlayTheNextStartFindsAConsistentStoreWithEveryFlushed
     const monkey::Report r = Play(50, 900 + static_cast<std::uint64_t>(round));
     EXPECT_TRUE(r.passed) << r.failure;
     EXPECT_TRUE(r.warnings.empty()) << r.warnings.begin()->first;
-    EXPECT_TRUE(KeptAside().empty());
+    EXPECT_TRUE(NothingKeptAside());
     const eng::Store after(file);
     EXPECT_GE(after.getInt(key::LevelOpen), reported);
     for (const char* k : {key::FirstTimeLaunch, key::LevelOpen, key::TotalHint, key::TotalUndo, key::TotalShuffle,

@@ -48,7 +48,7 @@ class Invariants {
   std::string afterFrame();
   // A store write not yet followed by a flush (set by the store observer the caller installs).
   void noteStoreWrite() { ++unflushedWrites_; }
-  // A flush of the store: every write before it is saved.
+  // A flush of the store, saved or failed (the log says so): the game asked for every write before it to be saved.
   void noteStoreFlush() { unflushedWrites_ = 0; }
   // Whether the next screen layer to leave the graph is held for a while, to see that nothing
   // is armed on it again, or let go at once, so that AddressSanitizer sees any later use.

@@ -104,10 +104,12 @@ class Player {
     h_.store().setObserver([this](const eng::StoreEvent& e) {
       if (e.kind == eng::StoreEvent::Kind::Write) {
         invariants_.noteStoreWrite();
-      } else {
-        invariants_.noteStoreFlush();
-        if (options_.afterFlush) options_.afterFlush(h_.store().getInt(key::LevelOpen));
+        return;
       }
+      // A failed flush still shows the game asked for its writes to be saved; only a saved
+      // one is reported as flushed.
+      invariants_.noteStoreFlush();
+      if (e.kind == eng::StoreEvent::Kind::Flush && options_.afterFlush) options_.afterFlush(h_.store().getInt(key::LevelOpen));
     });
     h_.host.define(AppActivityClassName, "showReward", "()V", [this] { videoRequested(); });
     h_.host.define(AppActivityClassName, "exitpopup", "()V", {});

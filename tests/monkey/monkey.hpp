@@ -24,7 +24,7 @@ struct Options {
   std::filesystem::path storeFile;
   // The folder the game's images, sounds and particle lists come from.
   std::string assetFolder = CORVALEN_RESOURCES;
-  // Called after every flush of the store, with the value of "LevelOpen".
+  // Called after every flush that saved the store, with the value of "LevelOpen".
   std::function<void(int levelOpen)> afterFlush;
 };
 
