@@ -117,6 +117,8 @@ bool Runner::playScript(const std::string& path, const std::function<void()>& af
     }
     if (afterLine) afterLine();
   }
+  // A folder opens but cannot be read: say so rather than play an empty script in silence.
+  if (std::ferror(in)) eng::logMessage(eng::LogLevel::Error, "script", "cannot read " + path);
   if (in != stdin) std::fclose(in);
   if (!quit_) finish();
   return true;

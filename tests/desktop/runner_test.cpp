@@ -126,6 +126,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {1, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --seconds takes the script lines' range: a length the clock cannot hold is refused.
+TEST(Options, SecondsWithinTheClocksRange) {
+  for (const auto& [value, ok] : std::vector<std::pair<std::string, bool>>{
+           {"10", true}, {"0", true}, {"7e13", true}, {"-1", false}, {"nan", false}, {"inf", false}, {"1e15", false}}) {
+    std::string error;
+    EXPECT_EQ(corvalen::parseOptions({"--headless", "--seconds", value}, error).has_value(), ok) << value;
+  }
+}
+
 // A screen with one button that plays a sound and stores a counter, and a back key that logs.
 class TestScreen : public eng::Layer {
  public:
