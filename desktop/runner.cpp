@@ -67,7 +67,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         o.level = l;
       } else {
         double s = 0;
-        if (!number(*v, s) || s < 0) {
+        if (!number(*v, s) || !(s >= 0) || !eng::fitsTicks(s)) {
           error = "--seconds takes a number of seconds";
           return std::nullopt;
         }
@@ -107,17 +107,18 @@ bool Runner::playScript(const std::string& path, const std::function<void()>& af
     eng::logMessage(eng::LogLevel::Error, "script", "cannot open " + path);
     return false;
   }
-  char buf[4096];
+  std::string line, error;
   int lineNumber = 0;
-  std::string error;
-  while (!quit_ && std::fgets(buf, sizeof buf, in)) {
-    if (auto e = parseScriptLine(buf, ++lineNumber, error)) {
+  while (!quit_ && readScriptLine(in, line)) {
+    if (auto e = parseScriptLine(line, ++lineNumber, error)) {
       feed(*e);
     } else if (!error.empty()) {
       eng::logMessage(eng::LogLevel::Warn, "script", error);
     }
     if (afterLine) afterLine();
   }
+  // A folder opens but cannot be read: say so rather than play an empty script in silence.
+  if (std::ferror(in)) eng::logMessage(eng::LogLevel::Error, "script", "cannot read " + path);
   if (in != stdin) std::fclose(in);
   if (!quit_) finish();
   return true;

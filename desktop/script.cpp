@@ -1,7 +1,13 @@
 #include "desktop/script.hpp"
 
+#include <stdio.h>  // getline
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
+
+#include "engine/core/time.hpp"
 
 namespace corvalen {
 namespace {
@@ -36,6 +42,11 @@ std::optional<ScriptEvent> parseScriptLine(std::string_view raw, int lineNumber,
   ScriptEvent e;
   e.line = lineNumber;
   if (at != "at" || !(in >> e.time) || !std::isfinite(e.time) || e.time < 0) return fail("expected 'at T' with T >= 0");
+  if (!eng::fitsTicks(e.time)) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", e.time);
+    return fail(std::string("time ") + text + " s is beyond the clock's range");
+  }
   if (!(in >> verb)) return fail("missing event after the time");
   const Verb* found = nullptr;
   for (const Verb& v : kVerbs)
@@ -51,6 +62,17 @@ std::optional<ScriptEvent> parseScriptLine(std::string_view raw, int lineNumber,
   std::string extra;
   if (e.kind != ScriptEvent::Kind::Shot && (in >> extra)) return fail("unexpected '" + extra + "'");
   return e;
+}
+
+bool readScriptLine(std::FILE* in, std::string& line) {
+  char* buffer = nullptr;
+  std::size_t capacity = 0;
+  const ssize_t n = ::getline(&buffer, &capacity, in);
+  if (n >= 0) line.assign(buffer, static_cast<std::size_t>(n));
+  std::free(buffer);
+  if (n < 0) return false;
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  return true;
 }
 
 std::vector<ScriptEvent> parseScript(std::string_view text, std::vector<std::string>& errors) {

@@ -1,6 +1,7 @@
 #pragma once
 // Input scripts: one event per line, "at T verb [args]", times in seconds from start,
 // positions in design units; "#" starts a comment.
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +17,13 @@ struct ScriptEvent {
   int line = 0;
 };
 
-// Parses one line; empty for blank and comment lines. A malformed line sets error.
+// Parses one line; empty for blank and comment lines. A malformed line sets error: among
+// them a time the clock cannot hold (beyond about 7.7e13 s, see eng::kMaxTicks).
 std::optional<ScriptEvent> parseScriptLine(std::string_view line, int lineNumber, std::string& error);
+
+// Reads the next line of a script file whole, whatever its length, without its newline;
+// false at the end of the file.
+bool readScriptLine(std::FILE* in, std::string& line);
 
 // Parses a whole script; malformed lines are reported in errors and skipped.
 std::vector<ScriptEvent> parseScript(std::string_view text, std::vector<std::string>& errors);

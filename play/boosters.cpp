@@ -1,6 +1,7 @@
 // The buttons of the play area: hint, undo, shuffle, settings and gift.
 #include <cstdio>
 
+#include "app/counters.hpp"
 #include "app/globals.hpp"
 #include "engine/time/actions.hpp"
 #include "levels/tile_counts.hpp"
@@ -68,7 +69,7 @@ void PlayArea::onTouchEnded(const eng::Touch& touch) {
 }
 
 void PlayArea::SpendBooster(int& counter, const char* storedKey, eng::Label* label) {
-  counter = StoredInt(storedKey) - 1;
+  counter = CounterAdd(StoredInt(storedKey), -1);
   StoreInt(storedKey, counter);
   char text[16];
   std::snprintf(text, sizeof text, "%d", counter);

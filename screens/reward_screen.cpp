@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/counters.hpp"
 #include "app/globals.hpp"
 #include "engine/core/random.hpp"
 #include "engine/services/runtime.hpp"
@@ -152,7 +153,7 @@ void RewardScreen::AfterWatchAdsOpenGift() {
   const GiftType& type = TypeOf(rewardType);
   rewardText->setImage(type.rewardTextImage);
   // The gift is the player's from here on, even if the popup is left without Claim.
-  ++*type.counter;
+  *type.counter = CounterAdd(*type.counter, 1);
   StoreInt(type.storedKey, *type.counter);
 }
 

@@ -25,9 +25,13 @@ class Assets {
   virtual std::optional<ImageInfo> image(std::string_view file) = 0;
   // Whole content of a named asset file (particle lists), or empty when missing.
   virtual std::optional<std::string> read(std::string_view file) = 0;
-  // Full path of a named asset for backends that open files themselves; empty if missing.
+  // Full path of a named asset for backends that open files themselves; empty if missing or
+  // not a regular file (a folder, FIFO or device in its place).
   virtual std::string path(std::string_view file) = 0;
 };
+
+// Why an asset has no path, for the log lines of the readers that open files themselves.
+inline constexpr const char* kNotAFile = "no such file in the assets (or not a regular file)";
 
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/input/input_hub.hpp"
+#include "engine/scene/particle_list.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/scene/texture_cache.hpp"
 #include "engine/services/store.hpp"
@@ -37,6 +38,7 @@ Runtime::Runtime(Backend backend, std::unique_ptr<Store> store)
       scheduler_(std::make_unique<Scheduler>()),
       actions_(std::make_unique<ActionManager>()),
       textures_(std::make_unique<TextureCache>(backend.assets)),
+      particleLists_(std::make_unique<ParticleListCache>(backend.assets)),
       store_(store ? std::move(store) : std::make_unique<Store>()),
       previous_(gCurrent) {
   gCurrent = this;

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's world: one per game (or per test), created and destroyed by the composition
-// root. It owns the stage, scheduler, actions, input, store and texture cache, and holds the
-// backend the composition root chose.
+// root. It owns the stage, scheduler, actions, input, store, texture and particle list caches,
+// and holds the backend the composition root chose.
 #include <memory>
 #include <string_view>
 
@@ -11,6 +11,7 @@ namespace eng {
 
 class ActionManager;
 class InputHub;
+class ParticleListCache;
 class Scheduler;
 class Stage;
 class Store;
@@ -50,6 +51,7 @@ class Runtime {
   InputHub& input() { return *input_; }
   Store& store() { return *store_; }
   TextureCache& textures() { return *textures_; }
+  ParticleListCache& particleLists() { return *particleLists_; }
   const Backend& backend() const { return backend_; }
 
   void setEventSink(EventSink* sink) { events_ = sink; }
@@ -65,6 +67,7 @@ class Runtime {
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<ActionManager> actions_;
   std::unique_ptr<TextureCache> textures_;
+  std::unique_ptr<ParticleListCache> particleLists_;
   std::unique_ptr<Stage> stage_;
   std::unique_ptr<InputHub> input_;
   std::unique_ptr<Store> store_;

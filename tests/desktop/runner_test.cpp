@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -50,7 +51,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScriptLines,
                                            LineCase{"at 1 jump", false, {}},
                                            LineCase{"tap 1 2", false, {}},
                                            LineCase{"at 1 back now", false, {}},
-                                           LineCase{"at 1 shot", false, {}}));
+                                           LineCase{"at 1 shot", false, {}},
+                                           // Times the clock cannot hold (2^62 ticks, about 7.7e13 s).
+                                           LineCase{"at 76000000000000 quit", true, ScriptEvent::Kind::Quit},
+                                           LineCase{"at 7.7e13 quit", false, {}},
+                                           LineCase{"at 1e15 tap 1 2", false, {}},
+                                           LineCase{"at 1e17 quit", false, {}},
+                                           LineCase{"at 1e400 quit", false, {}},
+                                           LineCase{"at inf quit", false, {}},
+                                           LineCase{"at nan quit", false, {}},
+                                           LineCase{"at -1e-9 quit", false, {}}));
 
 TEST(ScriptLines, BlankAndCommentLinesAreSkippedQuietly) {
   std::string error;
@@ -58,6 +68,71 @@ TEST(ScriptLines, BlankAndCommentLinesAreSkippedQuietly) {
   EXPECT_TRUE(error.empty());
   EXPECT_FALSE(corvalen::parseScriptLine("", 2, error));
   EXPECT_TRUE(error.empty());
+}
+
+struct ReadCase {
+  const char* name;
+  std::string text;
+  std::vector<std::pair<int, ScriptEvent::Kind>> events;  // line number and kind of each event
+  std::vector<int> errorLines;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class ScriptReading : public ::testing::TestWithParam<ReadCase> {};
+
+// Reads the text as a script file line by line, as the program does.
+TEST_P(ScriptReading, LinesOfAnyLengthAreReadWholeAndCounted) {
+  const ReadCase& c = GetParam();
+  std::FILE* in = fmemopen(const_cast<char*>(c.text.data()), c.text.size(), "r");
+  ASSERT_NE(in, nullptr);
+  std::vector<std::pair<int, ScriptEvent::Kind>> events;
+  std::vector<int> errorLines;
+  std::string line, error;
+  for (int n = 1; corvalen::readScriptLine(in, line); ++n) {
+    if (auto e = corvalen::parseScriptLine(line, n, error)) {
+      events.emplace_back(e->line, e->kind);
+    } else if (!error.empty()) {
+      errorLines.push_back(n);
+      EXPECT_EQ(error.rfind("line " + std::to_string(n) + ": ", 0), 0u) << error;
+    }
+  }
+  std::fclose(in);
+  EXPECT_EQ(events, c.events);
+  EXPECT_EQ(errorLines, c.errorLines);
+}
+
+// Text that would run as a script line if a reader cut the comment at 4,095 bytes.
+std::string LongComment(std::size_t length) {
+  std::string s = "# ";
+  while (s.size() + 11 < length) s += "at 1 back  ";
+  return s.append(length - s.size(), 'x');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScriptReading,
+    ::testing::Values(
+        ReadCase{"ShortLines", "at 1 back\n\nat 2 quit\n", {{1, ScriptEvent::Kind::Back}, {3, ScriptEvent::Kind::Quit}}, {}},
+        ReadCase{"NoNewlineAtTheEnd", "at 1 back\nat 2 quit", {{1, ScriptEvent::Kind::Back}, {2, ScriptEvent::Kind::Quit}}, {}},
+        ReadCase{"CommentOf4095Bytes", LongComment(4095) + "\nat 2 quit\n", {{2, ScriptEvent::Kind::Quit}}, {}},
+        ReadCase{"CommentOf4096Bytes", LongComment(4096) + "\nat 2 quit\n", {{2, ScriptEvent::Kind::Quit}}, {}},
+        ReadCase{"CommentOfAMegabyte", LongComment(1 << 20) + "\nat 2 quit\n", {{2, ScriptEvent::Kind::Quit}}, {}},
+        ReadCase{"LongLineAfterItsEvent",
+                 "at 1 tap 10 20" + std::string(10000, ' ') + "# end\nat 2 bogus\nat 3 quit\n",
+                 {{1, ScriptEvent::Kind::Tap}, {3, ScriptEvent::Kind::Quit}},
+                 {2}},
+        ReadCase{"MalformedLongLine", "at 1 back " + std::string(9000, 'y') + "\nat 1e15 tap 1 2\nat 2 quit\n",
+                 {{3, ScriptEvent::Kind::Quit}},
+                 {1, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --seconds takes the script lines' range: a length the clock cannot hold is refused.
+TEST(Options, SecondsWithinTheClocksRange) {
+  for (const auto& [value, ok] : std::vector<std::pair<std::string, bool>>{
+           {"10", true}, {"0", true}, {"7e13", true}, {"-1", false}, {"nan", false}, {"inf", false}, {"1e15", false}}) {
+    std::string error;
+    EXPECT_EQ(corvalen::parseOptions({"--headless", "--seconds", value}, error).has_value(), ok) << value;
+  }
 }
 
 // A screen with one button that plays a sound and stores a counter, and a back key that logs.

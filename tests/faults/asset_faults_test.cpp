@@ -1,10 +1,16 @@
-// Files missing from the game's assets: each is named in the log, and the game goes on.
+// Files missing from the game's assets, or something else in their place (a folder, a FIFO,
+// a device, an empty or damaged file, a property list with unusable numbers): each is named
+// in the log once, and the game goes on.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +18,8 @@
 #include "app/globals.hpp"
 #include "engine/backend/headless/headless.hpp"
 #include "engine/backend/sdl/audio.hpp"
+#include "engine/backend/sdl/painter.hpp"
+#include "engine/backend/sdl/text.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input_hub.hpp"
 #include "engine/scene/scene.hpp"
@@ -41,6 +49,7 @@ class AssetsWithout {
     if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
   std::string folder() const { return dir_.string(); }
+  fs::path operator/(const std::string& name) const { return dir_ / name; }
 
  private:
   fs::path dir_;
@@ -48,6 +57,17 @@ class AssetsWithout {
 
 bool Logged(const monkey::Report& r, const std::string& text) {
   return std::any_of(r.warnings.begin(), r.warnings.end(), [&](const auto& w) { return w.first.find(text) != std::string::npos; });
+}
+
+// A monkey run of 1,500 events on the folder's assets, which must pass.
+monkey::Report PlayedOn(const AssetsWithout& assets, std::uint64_t seed) {
+  monkey::Options options;
+  options.seed = seed;
+  options.events = 1500;
+  options.assetFolder = assets.folder();
+  monkey::Report r = monkey::Run(options);
+  EXPECT_TRUE(r.passed) << monkey::Summary(seed, r) << "\n" << r.failure;
+  return r;
 }
 
 TEST(MissingImages, AreNamedInTheLogAndEveryScreenStillWorks) {
@@ -58,12 +78,7 @@ TEST(MissingImages, AreNamedInTheLogAndEveryScreenStillWorks) {
   const AssetsWithout assets({images.begin(), images.end()});
   for (std::uint64_t seed : {3, 4}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    monkey::Options options;
-    options.seed = seed;
-    options.events = 1500;
-    options.assetFolder = assets.folder();
-    const monkey::Report r = monkey::Run(options);
-    EXPECT_TRUE(r.passed) << monkey::Summary(seed, r) << "\n" << r.failure;
+    const monkey::Report r = PlayedOn(assets, seed);
     for (const std::string& image : {std::string("QX_PA_Box.png"), std::string("BlackBG.png")})
       EXPECT_TRUE(Logged(r, "\"" + image + "\"")) << image;
   }
@@ -117,5 +132,168 @@ TEST(MissingSounds, AreNamedInTheLogOnceAndTheGameGoesOn) {
   ASSERT_NE(stage.runningScene(), nullptr);
   EXPECT_EQ(stage.runningScene()->children().front()->className(), "LevelScreen");
 }
+
+// What stands in an asset's place.
+enum class Bad { Folder, Empty, Fifo, Device, Garbage, HugeUnclosedList, NanList, ExtremeList };
+
+std::string ShippedText(const std::string& name) {
+  std::ifstream in(std::string(CORVALEN_RESOURCES) + "/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The shipped list with every number replaced: by NaN, or by values at the ends of float
+// (finish values the opposite of start values, so that colours between them come out NaN).
+std::string ListWithNumbers(const std::string& name, bool nan) {
+  const std::string text = ShippedText(name);
+  const std::regex entry(R"((<key>(\w+)</key>\s*<(real|integer)>)[^<]*)");
+  std::string out;
+  auto last = text.cbegin();
+  for (std::sregex_iterator it(text.begin(), text.end(), entry), end; it != end; ++it) {
+    const std::smatch& m = *it;
+    out.append(last, m[0].first).append(m[1].str());
+    out += nan ? "nan" : m[2].str().rfind("finish", 0) == 0 ? "-3e38" : "3e38";
+    last = m[0].second;
+  }
+  return out.append(last, text.cend());
+}
+
+void Put(const fs::path& p, Bad kind) {
+  const std::string name = p.filename().string();
+  auto write = [&](const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; };
+  switch (kind) {
+    case Bad::Folder:
+      fs::create_directories(p / "inside");
+      break;
+    case Bad::Empty: write(""); break;
+    case Bad::Fifo: ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); break;
+    case Bad::Device: fs::create_symlink("/dev/zero", p); break;
+    case Bad::Garbage: {
+      std::string text;
+      while (text.size() < 8192) text += "this is not a picture, a sound, a font or a list\n";
+      write(text);
+      break;
+    }
+    case Bad::HugeUnclosedList: {
+      std::string text = "<plist><dict>";
+      while (text.size() < (1u << 20)) text += "<key>";
+      write(text);
+      break;
+    }
+    case Bad::NanList: write(ListWithNumbers(name, true)); break;
+    case Bad::ExtremeList: write(ListWithNumbers(name, false)); break;
+  }
+}
+
+int Count(const monkey::Report& r, const std::string& text) {
+  int n = 0;
+  for (const auto& [line, times] : r.warnings)
+    if (line.find(text) != std::string::npos) n += times;
+  return n;
+}
+
+struct BadCase {
+  const char* name;
+  Bad kind;
+  std::vector<std::string> files;
+  const char* logged;  // what the one log line per file says, empty = nothing to say
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
+class BadAssets : public ::testing::TestWithParam<BadCase> {};
+
+const std::vector<std::string> kLists = {"full_particle2.plist", "sparkles.plist"};
+const std::vector<std::string> kImages = {"QX_LCS_Popup.png", "Theme_Popup.png"};
+
+// The monkey wins levels (the win popup's stars) and opens the theme picker (its sparkles)
+// on these seeds; the headless readers of images and particle lists meet the bad files.
+TEST_P(BadAssets, AreMissingWithOneLogLineEachAndTheGameGoesOn) {
+  const BadCase& c = GetParam();
+  const AssetsWithout assets({c.files.begin(), c.files.end()});
+  for (const std::string& f : c.files) Put(assets / f, c.kind);
+  for (std::uint64_t seed : {5, 6}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const monkey::Report r = PlayedOn(assets, seed);
+    for (const std::string& f : c.files) {
+      if (*c.logged) {
+        EXPECT_EQ(Count(r, "\"" + f + "\"" + c.logged), 1) << f << ": read once, logged once";
+      } else {
+        EXPECT_EQ(Count(r, "\"" + f + "\""), 0) << f;
+      }
+    }
+  }
+}
+
+constexpr const char* kListMissing = " missing or unreadable: shows nothing";
+constexpr const char* kImageMissing = ": drawn as nothing";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadAssets,
+    ::testing::Values(BadCase{"FolderForLists", Bad::Folder, kLists, kListMissing},
+                      BadCase{"EmptyLists", Bad::Empty, kLists, kListMissing},
+                      BadCase{"FifoForLists", Bad::Fifo, kLists, kListMissing},
+                      BadCase{"DeviceForLists", Bad::Device, kLists, kListMissing},
+                      BadCase{"GarbageLists", Bad::Garbage, kLists, kListMissing},
+                      BadCase{"HugeListOfUnclosedTags", Bad::HugeUnclosedList, kLists, kListMissing},
+                      BadCase{"NanInEveryNumber", Bad::NanList, kLists, ": no usable number under "},
+                      BadCase{"NumbersAtTheEndsOfFloat", Bad::ExtremeList, kLists, ""},
+                      BadCase{"FolderForImages", Bad::Folder, kImages, kImageMissing},
+                      BadCase{"EmptyImages", Bad::Empty, kImages, kImageMissing},
+                      BadCase{"FifoForImages", Bad::Fifo, kImages, kImageMissing},
+                      BadCase{"DeviceForImages", Bad::Device, kImages, kImageMissing},
+                      BadCase{"GarbageImages", Bad::Garbage, kImages, kImageMissing}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+constexpr const char* kBadNames[] = {"Folder", "Empty", "Fifo", "Device", "Garbage"};
+
+class BadFilesForSdl : public ::testing::TestWithParam<Bad> {};
+
+// The desktop's own readers (SDL_image, SDL_mixer, SDL_ttf): the same bad files are missing
+// for them too, each logged once however often it is asked for.
+TEST_P(BadFilesForSdl, SoundsImagesAndFontsAreMissingWithOneLogLineEach) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const std::string sound = "tap button.mp3", music = "Gralvik_BG_Music.mp3", image = "QX_LCS_Popup.png",
+                    font = kGameFont;
+  const AssetsWithout files({sound, music, image, font});
+  for (const std::string& f : {sound, music, image, font}) Put(files / f, GetParam());
+  LogLines log;
+  eng::headless::FolderAssets assets(files.folder());
+
+  eng::sdl::OffscreenPainter painter(assets, 64, 64);
+  eng::backend::DrawList list;
+  eng::backend::DrawItem item;
+  item.source = image;
+  item.quad[1] = {100, 0}, item.quad[2] = {100, 100}, item.quad[3] = {0, 100};
+  list.items.push_back(item);
+  eng::backend::TextStyle style;
+  style.font = font;
+  style.size = 20;
+  item.kind = eng::backend::DrawItem::Kind::Text;
+  item.source = "text";
+  item.style = &style;
+  list.items.push_back(item);
+  eng::sdl::SdlText text(assets);
+  for (int i = 0; i < 2; ++i) {
+    painter.paint(list);
+    text.measure(style, "text");
+  }
+  EXPECT_EQ(log.mentions("\"" + image + "\""), 1);
+  EXPECT_EQ(log.mentions("\"" + font + "\""), 2) << "once for the painter, once for the measure";
+
+  eng::sdl::SdlAudio audio(assets);
+  if (!audio.available()) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(audio.playEffect(sound, false, 1, 0, 1), -1);
+    audio.playMusic(music, true);
+  }
+  EXPECT_EQ(log.mentions("\"" + sound + "\""), 1);
+  EXPECT_EQ(log.mentions("\"" + music + "\""), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadFilesForSdl,
+                         ::testing::Values(Bad::Folder, Bad::Empty, Bad::Fifo, Bad::Device, Bad::Garbage),
+                         [](const auto& info) { return std::string(kBadNames[static_cast<int>(info.param)]); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 // leads, and a claim flag left set by a claim that never finished.
 #include "screens/reward_screen.hpp"
 
+#include <climits>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -231,6 +232,25 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"Shuffle", kShuffle, "RS_WatchAds_2.png", "PA_Panel_Icon_2.png", "RS_Text_3.png", "TotalShuffle"},
         TypeCase{"Hint", kHint, "RS_WatchAds_3.png", "PA_Panel_Icon_3.png", "RS_Text_4.png", "TotalHint"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A counter at the top of its range (a hand-edited store) stays there: no wrap to a negative
+// count, and the other counters are untouched.
+TEST_P(GiftTypes, GiftOnACounterAtItsMaximumKeepsTheMaximum) {
+  const TypeCase& c = GetParam();
+  h.store().setInt(c.storedKey, INT_MAX);
+  Play(2);
+  storeLog.clear();
+  RewardScreen* gift = OpenFromPlay(c.rewardType);
+  ASSERT_NE(gift, nullptr);
+  WatchAndReward(*gift);
+  EXPECT_EQ(CounterWrites(), (std::vector<std::string>{std::string(c.storedKey) + "=2147483647", "flush"}));
+  for (const char* k : {key::TotalUndo, key::TotalShuffle, key::TotalHint})
+    EXPECT_EQ(h.store().getInt(k), std::string_view(k) == c.storedKey ? INT_MAX : 3) << k;
+  EXPECT_EQ(c.rewardType == kUndo ? TotalUndo : c.rewardType == kShuffle ? TotalShuffle : TotalHint, INT_MAX);
+  PressClaim(*gift);
+  h.runFor(1.2);
+  EXPECT_EQ(gift->countLabel->text(), "2147483647");
+}
 
 class ClaimTimeline : public Gift, public ::testing::WithParamInterface<bool> {};
 

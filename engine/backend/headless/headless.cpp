@@ -1,9 +1,14 @@
 #include "engine/backend/headless/headless.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "engine/core/log.hpp"
 
@@ -31,7 +36,12 @@ std::string FolderAssets::path(std::string_view file) {
   if (file.empty() || file.find('/') != std::string_view::npos || file.find('\\') != std::string_view::npos ||
       file == "." || file == "..")
     return {};
-  return folder_ + "/" + std::string(file);
+  std::string p = folder_ + "/" + std::string(file);
+  // Only a regular file (or a link to one) is an asset: a folder reads as an error, a FIFO
+  // blocks its reader and a device never ends.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(p, ec)) return {};
+  return p;
 }
 
 std::optional<backend::ImageInfo> FolderAssets::image(std::string_view file) {
@@ -44,16 +54,45 @@ std::optional<backend::ImageInfo> FolderAssets::image(std::string_view file) {
   return info;
 }
 
+namespace {
+
+// The whole content of a regular file of at most kMaxReadBytes; empty on any error.
+std::optional<std::string> readRegularFile(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  // Non-blocking, so that a FIFO put there after the check cannot hold the game.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> text;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && st.st_size <= FolderAssets::kMaxReadBytes) {
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t got = 0;
+    bool failed = false;
+    while (got < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failed = true;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    // A file that shrank while it was read is taken as far as it goes; a read error loses it.
+    if (!failed) {
+      bytes.resize(got);
+      text = std::move(bytes);
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
+}  // namespace
+
 std::optional<std::string> FolderAssets::read(std::string_view file) {
   requested_.emplace(file);
   ++opens_;
-  const std::string p = path(file);
-  std::ifstream in(p, std::ios::binary);
-  if (p.empty() || !in) {
-    missing_.emplace(file);
-    return std::nullopt;
-  }
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::optional<std::string> text = readRegularFile(path(file));
+  if (!text) missing_.emplace(file);
+  return text;
 }
 
 void RecordingRenderer::present(const backend::DrawList& frame) {

@@ -17,9 +17,12 @@
 
 namespace eng::headless {
 
-// Assets read from a folder; image sizes come from the PNG headers.
+// Assets read from a folder; image sizes come from the PNG headers. Only regular files (or
+// links to them) count: a folder, FIFO or device under an asset's name is missing, and so is
+// a file read() cannot read whole or that is larger than kMaxReadBytes.
 class FolderAssets final : public backend::Assets {
  public:
+  static constexpr long long kMaxReadBytes = 16LL << 20;
   explicit FolderAssets(std::string folder = CORVALEN_RESOURCES);
   std::optional<backend::ImageInfo> image(std::string_view file) override;
   std::optional<std::string> read(std::string_view file) override;

@@ -42,7 +42,8 @@ struct SdlAudio::Impl {
     T* loaded = path.empty() ? nullptr : load(path.c_str());
     if (!loaded)
       logMessage(LogLevel::Warn, "audio",
-                 std::string(what) + " \"" + std::string(file) + "\" cannot be loaded, it is not played: " + Mix_GetError());
+                 std::string(what) + " \"" + std::string(file) + "\" cannot be loaded, it is not played: " +
+                     (path.empty() ? std::string(backend::kNotAFile) : std::string(Mix_GetError())));
     cache.emplace(std::string(file), loaded);  // missing ones too: logged once, never retried
     return loaded;
   }

@@ -56,7 +56,7 @@ SDL_Texture* DrawListPainter::image(std::string_view file) {
   } else {
     logMessage(LogLevel::Warn, "render",
                "image \"" + std::string(file) + "\" cannot be loaded, it is not drawn: " +
-                   (path.empty() ? std::string("not an asset name") : std::string(IMG_GetError())));
+                   (path.empty() ? std::string(backend::kNotAFile) : std::string(IMG_GetError())));
   }
   images_.emplace(std::string(file), texture);  // a missing file is remembered too: never retried per frame
   return texture;

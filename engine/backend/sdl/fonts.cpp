@@ -39,7 +39,8 @@ TTF_Font* FontCache::font(const backend::TextStyle& style) {
     font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), size);
     if (!font) {
       logMessage(LogLevel::Warn, "text",
-                 "font \"" + style.font + "\" cannot be opened, its text is not drawn: " + TTF_GetError());
+                 "font \"" + style.font + "\" cannot be opened, its text is not drawn: " +
+                     (path.empty() ? std::string(backend::kNotAFile) : std::string(TTF_GetError())));
       missing_.insert(style.font);
       if (byFile->second.empty()) fonts_.erase(byFile);
       return nullptr;
