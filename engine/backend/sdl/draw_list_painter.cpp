@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -110,27 +112,51 @@ void measure(const SDL_Surface* s, bool& opaque, SDL_Rect& shown) {
   shown = x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
-void decode(Decoded& d) {
+void decode(Decoded& d, bool widened) {
   if (d.path.empty()) return;  // not an asset
   SDL_Surface* s = IMG_Load(d.path.c_str());
   if (!s) {
     d.error = IMG_GetError();
     return;
   }
-  d.surface = widen(s);
+  d.surface = widened ? widen(s) : s;
   measure(d.surface, d.opaque, d.shown);
 }
 
-// Decodes side by side, at most one file per hardware thread (8 at most).
-void decodeAll(std::vector<Decoded>& jobs) {
+// Decodes on worker threads (one per hardware thread, 8 at most) and hands each file to
+// done, on this thread, as soon as it is decoded, so uploads overlap the other decodes.
+template <class Done>
+void decodeAll(std::vector<Decoded>& jobs, bool widened, Done done) {
   const std::size_t workers = std::min<std::size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+  if (workers <= 1) {
+    for (Decoded& d : jobs) decode(d, widened), done(d);
+    return;
+  }
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::vector<std::size_t> finished;
   std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < jobs.size(); i = next++) decode(jobs[i]);
-  };
   std::vector<std::thread> threads;
-  for (std::size_t k = 1; k < workers; ++k) threads.emplace_back(work);
-  work();
+  for (std::size_t k = 0; k < workers; ++k)
+    threads.emplace_back([&] {
+      for (std::size_t i = next++; i < jobs.size(); i = next++) {
+        decode(jobs[i], widened);
+        std::lock_guard lock(mutex);
+        finished.push_back(i);
+        wake.notify_one();
+      }
+    });
+  std::vector<std::size_t> ready;
+  for (std::size_t handed = 0; handed < jobs.size();) {
+    {
+      std::unique_lock lock(mutex);
+      wake.wait(lock, [&] { return !finished.empty(); });
+      ready.swap(finished);
+    }
+    for (std::size_t i : ready) done(jobs[i]);
+    handed += ready.size();
+    ready.clear();
+  }
   for (std::thread& t : threads) t.join();
 }
 
@@ -164,29 +190,30 @@ void DrawListPainter::loadNew(const backend::DrawList& list, std::size_t from) {
     job.name = item.source;
     job.path = assets_.path(item.source);
   }
-  decodeAll(jobs);
-
-  for (Decoded& d : jobs) {  // in drawing order, as they would have been met one by one
+  std::vector<Picture> pictures(jobs.size());
+  decodeAll(jobs, shortcuts_, [&](Decoded& d) {
+    if (!d.surface) return;
+    Picture& picture = pictures[static_cast<std::size_t>(&d - jobs.data())];
+    picture.texture = SDL_CreateTextureFromSurface(renderer_, d.surface);
+    if (!picture.texture) d.error = SDL_GetError();
+    picture.width = d.surface->w;
+    picture.height = d.surface->h;
+    picture.opaque = d.opaque;
+    picture.shown = d.shown;
+    SDL_FreeSurface(d.surface);
+    d.surface = nullptr;
+    if (!picture.texture) return;
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
+  });
+  for (std::size_t i = 0; i < jobs.size(); ++i) {  // in drawing order, as they would have been met one by one
     ++imageLoads_;
-    Picture picture;
-    if (d.surface) {
-      picture.texture = SDL_CreateTextureFromSurface(renderer_, d.surface);
-      if (!picture.texture) d.error = SDL_GetError();
-      picture.width = d.surface->w;
-      picture.height = d.surface->h;
-      picture.opaque = d.opaque;
-      picture.shown = d.shown;
-      SDL_FreeSurface(d.surface);
-    }
-    if (picture.texture) {
-      SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
-    } else {
+    const Decoded& d = jobs[i];
+    if (!pictures[i].texture)
       logMessage(LogLevel::Warn, "render",
                  "image \"" + d.name + "\" cannot be loaded, it is not drawn: " +
                      (d.path.empty() ? std::string("not an asset name") : d.error));
-    }
-    images_.emplace(std::move(d.name), picture);  // a missing file is remembered too: never retried per frame
+    images_.emplace(d.name, pictures[i]);  // a missing file is remembered too: never retried per frame
   }
 }
 

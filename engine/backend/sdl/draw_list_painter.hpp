@@ -44,8 +44,9 @@ class DrawListPainter {
   std::size_t imageLoads() const { return imageLoads_; }
   // Text images rendered so far.
   std::size_t textRenders() const { return textRenders_; }
-  // Turns the shortcuts (no blending, cut quads, state kept between items) off or on, for
-  // checking that they change no pixel.
+  // Turns the shortcuts (widened pictures, no blending, cut quads, state kept between items,
+  // opacity 0 skipped) off or on, for checking that they change no pixel. Pictures keep the
+  // layout they were loaded with.
   void setShortcuts(bool on) { shortcuts_ = on; }
 
  private:
