@@ -60,7 +60,7 @@ struct Decoded {
   SDL_Surface* surface = nullptr;
   std::string error;
   bool opaque = false;
-  SDL_Rect shown{};
+  std::vector<SDL_Rect> shown;
 };
 
 // Three-byte pictures become ARGB8888 with full alpha, the textures' own layout: the same
@@ -81,10 +81,15 @@ SDL_Surface* widen(SDL_Surface* s) {
   return out;
 }
 
-// Whether every pixel is fully opaque, and the bounds of those that are not fully transparent.
-void measure(const SDL_Surface* s, bool& opaque, SDL_Rect& shown) {
+// Side of the cells in which pictures are searched for fully transparent parts.
+constexpr int kCell = 32;
+
+// Whether every pixel is fully opaque, and rectangles holding every pixel that is not fully
+// transparent: the cells with such a pixel, joined into runs along each row of cells, and
+// runs of the same columns in successive rows joined into one.
+void measure(const SDL_Surface* s, bool& opaque, std::vector<SDL_Rect>& shown) {
   const SDL_PixelFormat* f = s->format;
-  shown = {0, 0, s->w, s->h};
+  shown = {{0, 0, s->w, s->h}};
   if (f->Amask == 0) {
     // No alpha channel: opaque unless a colour key or palette entry makes pixels see-through.
     opaque = !SDL_HasColorKey(const_cast<SDL_Surface*>(s)) && !f->palette;
@@ -92,24 +97,46 @@ void measure(const SDL_Surface* s, bool& opaque, SDL_Rect& shown) {
   }
   opaque = false;
   if (f->BytesPerPixel != 4) return;
-  int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+  const int columns = (s->w + kCell - 1) / kCell, rows = (s->h + kCell - 1) / kCell;
+  std::vector<char> seen(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
   bool all = true;
   for (int y = 0; y < s->h; ++y) {
     const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
-    int first = -1, last = -1;
+    char* cells = seen.data() + static_cast<std::ptrdiff_t>(y / kCell) * columns;
     for (int x = 0; x < s->w; ++x) {
       const Uint32 a = (row[x] & f->Amask) >> f->Ashift;
       all = all && a == 255;
-      if (a == 0) continue;
-      if (first < 0) first = x;
-      last = x;
+      if (a != 0) cells[x / kCell] = 1;
     }
-    if (first < 0) continue;
-    x0 = std::min(x0, first), x1 = std::max(x1, last);
-    y0 = std::min(y0, y), y1 = y;
   }
   opaque = all;
-  shown = x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  shown.clear();
+  std::size_t previousRow = 0;  // first rectangle that ends at the current row of cells
+  for (int cy = 0; cy < rows; ++cy) {
+    const std::size_t thisRow = shown.size();
+    const int top = cy * kCell, height = std::min(kCell, s->h - top);
+    for (int cx = 0; cx < columns;) {
+      if (!seen[static_cast<std::size_t>(cy * columns + cx)]) {
+        ++cx;
+        continue;
+      }
+      const int first = cx;
+      while (cx < columns && seen[static_cast<std::size_t>(cy * columns + cx)]) ++cx;
+      const SDL_Rect run{first * kCell, top, std::min(cx * kCell, s->w) - first * kCell, height};
+      auto above = std::find_if(shown.begin() + static_cast<std::ptrdiff_t>(previousRow),
+                                shown.begin() + static_cast<std::ptrdiff_t>(thisRow),
+                                [&](const SDL_Rect& r) { return r.x == run.x && r.w == run.w && r.y + r.h == top; });
+      if (above != shown.begin() + static_cast<std::ptrdiff_t>(thisRow))
+        above->h += height;
+      else
+        shown.push_back(run);
+    }
+    // Rectangles extended into this row stay candidates for the next one.
+    std::size_t firstOpen = shown.size();
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      if (shown[i].y + shown[i].h == top + height) firstOpen = std::min(firstOpen, i);
+    previousRow = firstOpen;
+  }
 }
 
 void decode(Decoded& d, bool widened) {
@@ -119,7 +146,13 @@ void decode(Decoded& d, bool widened) {
     d.error = IMG_GetError();
     return;
   }
+  const bool threeBytes = s->format->BytesPerPixel == 3 && s->format->Amask == 0;
   d.surface = widened ? widen(s) : s;
+  if (threeBytes) {  // no alpha to search
+    d.opaque = true;
+    d.shown = {{0, 0, d.surface->w, d.surface->h}};
+    return;
+  }
   measure(d.surface, d.opaque, d.shown);
 }
 
@@ -232,7 +265,7 @@ DrawListPainter::Picture* DrawListPainter::text(const backend::DrawItem& item) {
     picture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     picture.width = surface->w;
     picture.height = surface->h;
-    picture.shown = {0, 0, surface->w, surface->h};
+    picture.shown = {{0, 0, surface->w, surface->h}};
     SDL_FreeSurface(surface);
     if (picture.texture) {
       SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
@@ -301,20 +334,24 @@ bool DrawListPainter::drawAxisAligned(Picture* picture, const SDL_Vertex v[4], S
   int flip = SDL_FLIP_NONE;
   if ((v[1].position.x < v[0].position.x) != (u1 < u0)) flip |= SDL_FLIP_HORIZONTAL;
   if ((v[3].position.y > v[0].position.y) != (t0 > t1)) flip |= SDL_FLIP_VERTICAL;
-  const SDL_Rect& shown = picture->shown;
-  const bool margins = shown.x > src.x || shown.y > src.y || shown.x + shown.w < src.x + src.w ||
-                       shown.y + shown.h < src.y + src.h;
+  const std::vector<SDL_Rect>& shown = picture->shown;
+  const bool margins = shown.size() != 1 || shown[0].x > src.x || shown[0].y > src.y ||
+                       shown[0].x + shown[0].w < src.x + src.w || shown[0].y + shown[0].h < src.y + src.h;
+  const bool copy = shortcuts_ && picture->opaque && color.a == 255;
   if (shortcuts_ && margins && flip == SDL_FLIP_NONE && dst.w == static_cast<float>(src.w) &&
       dst.h == static_cast<float>(src.h) && dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y)) {
     // Drawn 1:1 at whole pixels: cutting both rectangles by the same whole pixels moves no
-    // pixel, and what is cut away is fully transparent.
-    SDL_Rect cut;
-    if (!SDL_IntersectRect(&src, &shown, &cut)) return true;
-    dst = {dst.x + static_cast<float>(cut.x - src.x), dst.y + static_cast<float>(cut.y - src.y),
-           static_cast<float>(cut.w), static_cast<float>(cut.h)};
-    src = cut;
+    // pixel, and what is left out is fully transparent.
+    prepare(*picture, color, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    for (const SDL_Rect& part : shown) {
+      SDL_Rect cut;
+      if (!SDL_IntersectRect(&src, &part, &cut)) continue;
+      const SDL_FRect to{dst.x + static_cast<float>(cut.x - src.x), dst.y + static_cast<float>(cut.y - src.y),
+                         static_cast<float>(cut.w), static_cast<float>(cut.h)};
+      SDL_RenderCopyExF(renderer_, picture->texture, &cut, &to, 0, nullptr, SDL_FLIP_NONE);
+    }
+    return true;
   }
-  const bool copy = shortcuts_ && picture->opaque && color.a == 255;
   prepare(*picture, color, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderCopyExF(renderer_, picture->texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
   if (!shortcuts_) prepare(*picture, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);

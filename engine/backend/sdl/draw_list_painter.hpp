@@ -8,8 +8,8 @@
 // address of its name (the engine keeps one string per texture), size and state are kept
 // with the texture, and colour, alpha and blend mode are set only when they change. Three
 // shortcuts leave every pixel as it was: fully opaque pictures drawn at full opacity are
-// copied without blending; a picture drawn 1:1 at whole pixels is cut to the part that is
-// not fully transparent (found once at load); items at opacity 0 are skipped, so their
+// copied without blending; a picture drawn 1:1 at whole pixels is cut to the parts that are
+// not fully transparent (found once at load, in cells of 32 pixels); items at opacity 0 are skipped, so their
 // pictures are not decoded until something shows them. The pictures a frame needs for the
 // first time are decoded side by side on worker threads.
 #include <SDL2/SDL.h>
@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/backend/backend.hpp"
 #include "engine/backend/sdl/fonts.hpp"
@@ -89,7 +90,8 @@ class DrawListPainter {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     bool opaque = false;   // every pixel fully opaque
-    SDL_Rect shown{};      // bounds of the pixels that are not fully transparent
+    // Disjoint rectangles holding every pixel that is not fully transparent.
+    std::vector<SDL_Rect> shown;
     SDL_Color mod{255, 255, 255, 255};
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
   };
