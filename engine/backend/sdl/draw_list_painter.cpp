@@ -111,7 +111,6 @@ void measure(const SDL_Surface* s, bool& opaque, std::vector<SDL_Rect>& shown) {
   }
   opaque = all;
   shown.clear();
-  std::size_t previousRow = 0;  // first rectangle that ends at the current row of cells
   for (int cy = 0; cy < rows; ++cy) {
     const std::size_t thisRow = shown.size();
     const int top = cy * kCell, height = std::min(kCell, s->h - top);
@@ -123,19 +122,14 @@ void measure(const SDL_Surface* s, bool& opaque, std::vector<SDL_Rect>& shown) {
       const int first = cx;
       while (cx < columns && seen[static_cast<std::size_t>(cy * columns + cx)]) ++cx;
       const SDL_Rect run{first * kCell, top, std::min(cx * kCell, s->w) - first * kCell, height};
-      auto above = std::find_if(shown.begin() + static_cast<std::ptrdiff_t>(previousRow),
-                                shown.begin() + static_cast<std::ptrdiff_t>(thisRow),
+      const auto before = shown.begin() + static_cast<std::ptrdiff_t>(thisRow);  // not this row's own runs
+      auto above = std::find_if(shown.begin(), before,
                                 [&](const SDL_Rect& r) { return r.x == run.x && r.w == run.w && r.y + r.h == top; });
-      if (above != shown.begin() + static_cast<std::ptrdiff_t>(thisRow))
+      if (above != before)
         above->h += height;
       else
         shown.push_back(run);
     }
-    // Rectangles extended into this row stay candidates for the next one.
-    std::size_t firstOpen = shown.size();
-    for (std::size_t i = 0; i < shown.size(); ++i)
-      if (shown[i].y + shown[i].h == top + height) firstOpen = std::min(firstOpen, i);
-    previousRow = firstOpen;
   }
 }
 
