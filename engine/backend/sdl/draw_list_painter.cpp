@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -152,27 +153,32 @@ void decode(Decoded& d, bool widened) {
 
 // Decodes on worker threads (one per hardware thread, 8 at most) and hands each file to
 // done, on this thread, as soon as it is decoded, so uploads overlap the other decodes.
+// Runs a std::function on an SDL thread, which frees what SDL kept for the thread (its error
+// text) when it ends; a std::thread would leave that behind.
+int runFunction(void* fn) {
+  (*static_cast<std::function<void()>*>(fn))();
+  return 0;
+}
+
 template <class Done>
 void decodeAll(std::vector<Decoded>& jobs, bool widened, Done done) {
-  const std::size_t workers = std::min<std::size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
-  if (workers <= 1) {
-    for (Decoded& d : jobs) decode(d, widened), done(d);
-    return;
-  }
+  const std::size_t wanted = std::min<std::size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
   std::mutex mutex;
   std::condition_variable wake;
   std::vector<std::size_t> finished;
   std::atomic<std::size_t> next{0};
-  std::vector<std::thread> threads;
-  for (std::size_t k = 0; k < workers; ++k)
-    threads.emplace_back([&] {
-      for (std::size_t i = next++; i < jobs.size(); i = next++) {
-        decode(jobs[i], widened);
-        std::lock_guard lock(mutex);
-        finished.push_back(i);
-        wake.notify_one();
-      }
-    });
+  std::function<void()> work = [&] {
+    for (std::size_t i = next++; i < jobs.size(); i = next++) {
+      decode(jobs[i], widened);
+      std::lock_guard lock(mutex);
+      finished.push_back(i);
+      wake.notify_one();
+    }
+  };
+  std::vector<SDL_Thread*> threads;
+  for (std::size_t k = 0; wanted > 1 && k < wanted; ++k)
+    if (SDL_Thread* t = SDL_CreateThread(runFunction, "decode", &work)) threads.push_back(t);
+  if (threads.empty()) work();  // one file, or no threads to be had: decoded here
   std::vector<std::size_t> ready;
   for (std::size_t handed = 0; handed < jobs.size();) {
     {
@@ -184,7 +190,7 @@ void decodeAll(std::vector<Decoded>& jobs, bool widened, Done done) {
     handed += ready.size();
     ready.clear();
   }
-  for (std::thread& t : threads) t.join();
+  for (SDL_Thread* t : threads) SDL_WaitThread(t, nullptr);
 }
 
 }  // namespace
