@@ -69,7 +69,9 @@ int runWindow(const Options& options, const std::string& defaultStore) {
   eng::sdl::SdlWindow window(assets);
   if (!window.ok()) return 1;
   eng::sdl::SdlText text(assets);
-  eng::sdl::SdlAudio audio(assets);
+  // The device opens once the first frame is on screen: the window does not wait for it, and
+  // the music asked for at launch starts then.
+  eng::sdl::SdlAudio audio(assets, false);
   eng::sdl::DesktopHost host;
   eng::headless::ScriptedEntropy entropy(options.seed.value_or(std::random_device{}()));
   eng::Backend backend{&assets, &window.renderer(), &text, &audio, &host, &entropy};
@@ -101,10 +103,14 @@ int runWindow(const Options& options, const std::string& defaultStore) {
   // passed, capped so that a blocking dialog or a dragged window does not make timers jump.
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
+  // The first frame is drawn at once.
   runner->beforeFrame = [&] {
     if (!window.pump(runtime, app)) return false;
-    const double interval = eng::toSeconds(runtime.stage().frameInterval());
-    std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval)));
+    if (window.renderer().frames() > 0) {
+      audio.open();
+      const double interval = eng::toSeconds(runtime.stage().frameInterval());
+      std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval)));
+    }
     last = Clock::now();
     return true;
   };

@@ -291,3 +291,122 @@ TEST_F(PainterTest, FullWindowPictureIsDrawnWithoutDistortion) {
       EXPECT_TRUE(sdltest::near(got, want)) << "at (" << x << ", " << y << "): got " << sdltest::str(got);
     }
 }
+
+namespace {
+
+// A picture with fully transparent margins around a see-through gradient and an opaque core,
+// like the game's full-window shades.
+eng::sdl::Image marginPicture(int w, int h, int margin) {
+  eng::sdl::Image p = eng::sdl::solidImage(w, h, {0, 0, 0, 0});
+  for (int y = margin; y < h - margin; ++y)
+    for (int x = margin; x < w - margin; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+      p.rgba[i] = static_cast<std::uint8_t>(x * 255 / w);
+      p.rgba[i + 1] = static_cast<std::uint8_t>(y * 255 / h);
+      p.rgba[i + 2] = 90;
+      p.rgba[i + 3] = static_cast<std::uint8_t>(x > w / 3 && x < 2 * w / 3 ? 255 : 40 + (x + y) % 200);
+    }
+  return p;
+}
+
+DrawItem placed(const char* file, float x0, float y0, float x1, float y1, std::uint8_t opacity = 255,
+                eng::Color3B tint = {255, 255, 255}) {
+  DrawItem i = picture(file, x0, y0, x1, y1);
+  i.opacity = opacity;
+  i.tint = tint;
+  return i;
+}
+
+}  // namespace
+
+// The painter's shortcuts (three-channel pictures widened at load, copies without blending,
+// quads cut to their pictures' visible part, texture state kept between items, items at
+// opacity 0 skipped) leave every pixel as the plain path draws it, byte for byte, at the
+// design size and scaled.
+TEST_F(PainterTest, ShortcutsChangeNoPixel) {
+  ASSERT_TRUE(eng::sdl::writePng(marginPicture(200, 150, 30), folder.file("margins.png")));
+  ASSERT_TRUE(eng::sdl::writePng(marginPicture(768, 1024, 200), folder.file("shade.png")));
+  ASSERT_TRUE(eng::sdl::writePng(eng::sdl::solidImage(40, 40, {0, 0, 0, 0}), folder.file("clear.png")));
+  // Shipped pictures: an opaque three-channel background, the full-window shade, a tile.
+  for (const char* shipped : {"QX_BG_1.png", "Ad_BlackPart_120.png", "QX_PA_Box.png"})
+    std::filesystem::copy_file(std::string(CORVALEN_RESOURCES) + "/" + shipped, folder.file(shipped));
+
+  DrawList list;
+  list.clips.push_back({{100, 100}, {500, 400}});
+  list.items.push_back(placed("QX_BG_1.png", 0, 0, 768, 1024));
+  list.items.push_back(placed("quarters.png", 10, 900, 74, 964));                   // opaque, 1:1
+  list.items.push_back(placed("quarters.png", 90, 900, 160, 970, 255, {250, 90, 10}));  // opaque, scaled, tinted
+  list.items.push_back(placed("quarters.png", 170, 900, 234, 964, 120));            // opaque, see-through
+  list.items.push_back(placed("margins.png", 300, 700, 500, 850));                  // 1:1 at whole pixels: cut
+  list.items.push_back(placed("margins.png", 300.5f, 520.25f, 500.5f, 670.25f));    // 1:1 between pixels
+  list.items.push_back(placed("margins.png", 520, 520, 760, 700, 200, {90, 200, 255}));  // scaled, tinted
+  DrawItem flipped = placed("margins.png", 500, 300, 300, 450);  // mirrored left to right
+  list.items.push_back(flipped);
+  DrawItem cropped = placed("margins.png", 10, 300, 110, 375);
+  cropped.u0 = 0.1f, cropped.u1 = 0.6f, cropped.v0 = 0.2f, cropped.v1 = 0.7f;
+  list.items.push_back(cropped);
+  DrawItem clipped = placed("margins.png", 350, 50, 550, 200);
+  clipped.clip = 0;
+  list.items.push_back(clipped);
+  list.items.push_back(placed("clear.png", 600, 100, 640, 140));  // nothing shows
+  for (int k = 0; k < 12; ++k) {  // tiles as the boards draw them: scaled, some shaded by the same picture
+    const float x = 20.0f + 62.0f * static_cast<float>(k), y = 40.0f + 7.0f * static_cast<float>(k % 3);
+    list.items.push_back(placed("QX_PA_Box.png", x, y, x + 84, y + 67, k % 4 ? 255 : 160));
+  }
+  list.items.push_back(placed("Ad_BlackPart_120.png", 0, 0, 768, 1024));
+  list.items.push_back(placed("shade.png", 0, 0, 768, 1024, 255, {255, 200, 200}));
+  list.items.push_back(placed("margins.png", 50, 200, 250, 350, 0));  // opacity 0
+  DrawItem turned = fill(0, 0, 0, 0, {0, 0, 0});
+  turned.kind = DrawItem::Kind::Image;
+  turned.source = "margins.png";
+  turned.quad[0] = {600, 800}, turned.quad[1] = {700, 850}, turned.quad[2] = {650, 950}, turned.quad[3] = {550, 900};
+  list.items.push_back(turned);
+  list.items.push_back(placed("quarters.png", 600, 600, 664, 664));  // after the turned one: state put back
+
+  eng::headless::FolderAssets assets(folder.str());
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{768, 1024}, {480, 640}, {576, 768}, {1536, 2048}}) {
+    eng::sdl::OffscreenPainter fast(assets, w, h), plain(assets, w, h);
+    plain.setShortcuts(false);
+    for (int frame = 0; frame < 2; ++frame) {  // the second frame starts from the state the first left
+      const eng::sdl::Image a = fast.paint(list), b = plain.paint(list);
+      ASSERT_EQ(a.rgba.size(), b.rgba.size());
+      std::size_t differ = 0, first = a.rgba.size();
+      for (std::size_t i = 0; i < a.rgba.size(); ++i)
+        if (a.rgba[i] != b.rgba[i]) ++differ, first = std::min(first, i);
+      EXPECT_EQ(differ, 0u) << w << " x " << h << " frame " << frame << ": first at pixel " << first / 4 % static_cast<std::size_t>(w)
+                            << ", " << first / 4 / static_cast<std::size_t>(w);
+    }
+  }
+}
+
+// A picture found through its name's address is checked against the name: a name rewritten
+// in place (same address, same length) draws the picture it now names.
+TEST_F(PainterTest, NameRewrittenInPlaceDrawsTheNewPicture) {
+  eng::headless::FolderAssets assets(folder.str());
+  eng::sdl::OffscreenPainter painter(assets);
+  std::string name = "red.png";
+  DrawList list;
+  DrawItem item = picture("", 100, 100, 200, 200);
+  item.source = name;
+  list.items.push_back(item);
+  EXPECT_TRUE(sdltest::near(sdltest::pixelAt(painter.paint(list), {150, 150}), {255, 0, 0, 255}));
+  name.replace(0, 3, "blu");  // "blu.png": no such file, nothing drawn
+  EXPECT_TRUE(sdltest::near(sdltest::pixelAt(painter.paint(list), {150, 150}), kBlack));
+  folder.solid("grn.png", 10, 10, {0, 255, 0, 255});
+  name.replace(0, 3, "grn");
+  EXPECT_TRUE(sdltest::near(sdltest::pixelAt(painter.paint(list), {150, 150}), {0, 255, 0, 255}));
+}
+
+// A picture shown only at opacity 0 is not decoded; it is once something shows it.
+TEST_F(PainterTest, PicturesAtOpacityZeroAreNotLoaded) {
+  eng::headless::FolderAssets assets(folder.str());
+  eng::sdl::OffscreenPainter painter(assets);
+  DrawList list;
+  list.items.push_back(placed("red.png", 0, 0, 100, 100, 0));
+  painter.paint(list);
+  EXPECT_EQ(painter.imageLoads(), 0u);
+  list.items.push_back(placed("red.png", 100, 100, 200, 200));
+  EXPECT_TRUE(sdltest::near(sdltest::pixelAt(painter.paint(list), {150, 150}), {255, 0, 0, 255}));
+  EXPECT_TRUE(sdltest::near(sdltest::pixelAt(painter.paint(list), {50, 50}), kBlack));
+  EXPECT_EQ(painter.imageLoads(), 1u);
+}

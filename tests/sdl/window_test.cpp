@@ -1,5 +1,8 @@
 // The desktop window: SDL events in, touches, back key and life hooks out; frames on screen.
+#include <SDL2/SDL.h>
+
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,6 +176,14 @@ TEST_F(WindowTest, PresentsFramesWithOverlaysAndWritesTheLastOne) {
   ASSERT_EQ(shot->height, 512);
   EXPECT_TRUE(sdltest::near(shot->at(100, 256), {250, 120, 0, 255})) << sdltest::str(shot->at(100, 256));
   EXPECT_TRUE(sdltest::near(shot->at(290, 256), sdltest::kBlack)) << sdltest::str(shot->at(290, 256));
+  // The frame went straight to the window; the screenshot, drawn again, is what it shows.
+  std::vector<std::uint8_t> shown(static_cast<std::size_t>(384 * 512 * 4));
+  ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(window.handle()), nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(), 384 * 4), 0)
+      << SDL_GetError();
+  int differ = 0;
+  for (std::size_t i = 0; i < shown.size(); i += 4)
+    differ += shown[i] != shot->rgba[i] || shown[i + 1] != shot->rgba[i + 1] || shown[i + 2] != shot->rgba[i + 2];
+  EXPECT_EQ(differ, 0) << "pixels where the window and its screenshot differ";
 
   // A reward countdown drawn by the renderer over the game, gone once removed.
   bool rewarded = false;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <set>
 #include <unordered_map>
 
@@ -26,12 +28,16 @@ int mixerVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0
 
 struct SdlAudio::Impl {
   backend::Assets& assets;
+  bool tried = false;  // the device was asked for
   bool subsystem = false;
   bool open = false;
   bool mixerInit = false;
   float effectsVolume = 1.0f;
   ByName<Mix_Chunk*> chunks;
   ByName<Mix_Music*> tracks;
+  // Asked for before the device was tried.
+  std::optional<std::pair<std::string, bool>> music;
+  std::optional<float> musicVolume;
 
   explicit Impl(backend::Assets& a) : assets(a) {}
 
@@ -49,7 +55,13 @@ struct SdlAudio::Impl {
   }
 };
 
-SdlAudio::SdlAudio(backend::Assets& assets) : impl_(std::make_unique<Impl>(assets)) {
+SdlAudio::SdlAudio(backend::Assets& assets, bool openNow) : impl_(std::make_unique<Impl>(assets)) {
+  if (openNow) open();
+}
+
+void SdlAudio::open() {
+  if (impl_->tried) return;
+  impl_->tried = true;
   impl_->subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (impl_->subsystem) {
     impl_->mixerInit = (Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) != 0;
@@ -61,6 +73,11 @@ SdlAudio::SdlAudio(backend::Assets& assets) : impl_(std::make_unique<Impl>(asset
   }
   Mix_AllocateChannels(16);
   if (!impl_->mixerInit) logMessage(LogLevel::Warn, "audio", "no MP3 decoder: MP3 sounds will not load");
+  // The volume first, so the track is never heard louder than asked.
+  if (impl_->musicVolume) setMusicVolume(*impl_->musicVolume);
+  if (impl_->music) playMusic(impl_->music->first, impl_->music->second);
+  impl_->music.reset();
+  impl_->musicVolume.reset();
 }
 
 SdlAudio::~SdlAudio() {
@@ -80,6 +97,7 @@ SdlAudio::~SdlAudio() {
 bool SdlAudio::available() const { return impl_->open; }
 
 void SdlAudio::playMusic(std::string_view file, bool loop) {
+  if (!impl_->tried) impl_->music.emplace(std::string(file), loop);
   if (!impl_->open) return;
   Mix_Music* track = impl_->find(impl_->tracks, file, [](const char* p) { return Mix_LoadMUS(p); }, "music");
   if (track && Mix_PlayMusic(track, loop ? -1 : 0) != 0)
@@ -87,10 +105,12 @@ void SdlAudio::playMusic(std::string_view file, bool loop) {
 }
 
 void SdlAudio::setMusicVolume(float volume) {
+  if (!impl_->tried) impl_->musicVolume = volume;
   if (impl_->open) Mix_VolumeMusic(mixerVolume(volume));
 }
 
 int SdlAudio::playEffect(std::string_view file, bool loop, float /*pitch: not supported*/, float pan, float gain) {
+  open();
   if (!impl_->open) return -1;
   Mix_Chunk* chunk = impl_->find(impl_->chunks, file, [](const char* p) { return Mix_LoadWAV(p); }, "sound");
   if (!chunk) return -1;

@@ -3,7 +3,12 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -36,63 +41,249 @@ std::size_t DrawListPainter::TextHash::operator()(const TextKeyView& k) const {
 }
 
 DrawListPainter::DrawListPainter(SDL_Renderer* renderer, backend::Assets& assets)
-    : renderer_(renderer), assets_(assets), fonts_(assets) {}
+    : renderer_(renderer), assets_(assets), fonts_(assets) {
+  // Loads the decoders here, on the renderer's thread, before any worker decodes with them.
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
 
 DrawListPainter::~DrawListPainter() {
-  for (auto& [name, texture] : images_)
-    if (texture) SDL_DestroyTexture(texture);
+  for (auto& [name, picture] : images_)
+    if (picture.texture) SDL_DestroyTexture(picture.texture);
   for (auto& [key, entry] : texts_)
-    if (entry.texture) SDL_DestroyTexture(entry.texture);
+    if (entry.picture.texture) SDL_DestroyTexture(entry.picture.texture);
 }
 
-SDL_Texture* DrawListPainter::image(std::string_view file) {
-  if (auto it = images_.find(file); it != images_.end()) return it->second;
-  ++imageLoads_;
-  const std::string path = assets_.path(file);
-  SDL_Texture* texture = path.empty() ? nullptr : IMG_LoadTexture(renderer_, path.c_str());
-  if (texture) {
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  } else {
-    logMessage(LogLevel::Warn, "render",
-               "image \"" + std::string(file) + "\" cannot be loaded, it is not drawn: " +
-                   (path.empty() ? std::string(backend::kNotAFile) : std::string(IMG_GetError())));
+namespace {
+
+// A picture file decoded off the renderer's thread.
+struct Decoded {
+  std::string name, path;
+  SDL_Surface* surface = nullptr;
+  std::string error;
+  bool opaque = false;
+  std::vector<SDL_Rect> shown;
+};
+
+// Three-byte pictures become ARGB8888 with full alpha, the textures' own layout: the same
+// colours, without the renderer's slower conversion at upload.
+SDL_Surface* widen(SDL_Surface* s) {
+  const Uint32 f = s->format->format;
+  if (f != SDL_PIXELFORMAT_RGB24 && f != SDL_PIXELFORMAT_BGR24) return s;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return s;
+  const int r = f == SDL_PIXELFORMAT_RGB24 ? 0 : 2, b = 2 - r;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* in = static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+    auto* px = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<std::ptrdiff_t>(y) * out->pitch);
+    for (int x = 0; x < s->w; ++x, in += 3)
+      px[x] = 0xFF000000u | (Uint32{in[r]} << 16) | (Uint32{in[1]} << 8) | Uint32{in[b]};
   }
-  images_.emplace(std::string(file), texture);  // a missing file is remembered too: never retried per frame
-  return texture;
+  SDL_FreeSurface(s);
+  return out;
 }
 
-SDL_Texture* DrawListPainter::text(const backend::DrawItem& item) {
+// Side of the cells in which pictures are searched for fully transparent parts.
+constexpr int kCell = 32;
+
+// Whether every pixel is fully opaque, and rectangles holding every pixel that is not fully
+// transparent: the cells with such a pixel, joined into runs along each row of cells, and
+// runs of the same columns in successive rows joined into one.
+void measure(const SDL_Surface* s, bool& opaque, std::vector<SDL_Rect>& shown) {
+  const SDL_PixelFormat* f = s->format;
+  shown = {{0, 0, s->w, s->h}};
+  if (f->Amask == 0) {
+    // No alpha channel: opaque unless a colour key or palette entry makes pixels see-through.
+    opaque = !SDL_HasColorKey(const_cast<SDL_Surface*>(s)) && !f->palette;
+    return;
+  }
+  opaque = false;
+  if (f->BytesPerPixel != 4) return;
+  const int columns = (s->w + kCell - 1) / kCell, rows = (s->h + kCell - 1) / kCell;
+  std::vector<char> seen(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+  bool all = true;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+    char* cells = seen.data() + static_cast<std::ptrdiff_t>(y / kCell) * columns;
+    for (int x = 0; x < s->w; ++x) {
+      const Uint32 a = (row[x] & f->Amask) >> f->Ashift;
+      all = all && a == 255;
+      if (a != 0) cells[x / kCell] = 1;
+    }
+  }
+  opaque = all;
+  shown.clear();
+  for (int cy = 0; cy < rows; ++cy) {
+    const std::size_t thisRow = shown.size();
+    const int top = cy * kCell, height = std::min(kCell, s->h - top);
+    for (int cx = 0; cx < columns;) {
+      if (!seen[static_cast<std::size_t>(cy * columns + cx)]) {
+        ++cx;
+        continue;
+      }
+      const int first = cx;
+      while (cx < columns && seen[static_cast<std::size_t>(cy * columns + cx)]) ++cx;
+      const SDL_Rect run{first * kCell, top, std::min(cx * kCell, s->w) - first * kCell, height};
+      const auto before = shown.begin() + static_cast<std::ptrdiff_t>(thisRow);  // not this row's own runs
+      auto above = std::find_if(shown.begin(), before,
+                                [&](const SDL_Rect& r) { return r.x == run.x && r.w == run.w && r.y + r.h == top; });
+      if (above != before)
+        above->h += height;
+      else
+        shown.push_back(run);
+    }
+  }
+}
+
+void decode(Decoded& d, bool widened) {
+  if (d.path.empty()) return;  // not an asset
+  SDL_Surface* s = IMG_Load(d.path.c_str());
+  if (!s) {
+    d.error = IMG_GetError();
+    return;
+  }
+  const bool threeBytes = s->format->BytesPerPixel == 3 && s->format->Amask == 0;
+  d.surface = widened ? widen(s) : s;
+  if (threeBytes) {  // no alpha to search
+    d.opaque = true;
+    d.shown = {{0, 0, d.surface->w, d.surface->h}};
+    return;
+  }
+  measure(d.surface, d.opaque, d.shown);
+}
+
+// Decodes on worker threads (one per hardware thread, 8 at most) and hands each file to
+// done, on this thread, as soon as it is decoded, so uploads overlap the other decodes.
+// Runs a std::function on an SDL thread, which frees what SDL kept for the thread (its error
+// text) when it ends; a std::thread would leave that behind.
+int runFunction(void* fn) {
+  (*static_cast<std::function<void()>*>(fn))();
+  return 0;
+}
+
+template <class Done>
+void decodeAll(std::vector<Decoded>& jobs, bool widened, Done done) {
+  const std::size_t wanted = std::min<std::size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::vector<std::size_t> finished;
+  std::atomic<std::size_t> next{0};
+  std::function<void()> work = [&] {
+    for (std::size_t i = next++; i < jobs.size(); i = next++) {
+      decode(jobs[i], widened);
+      std::lock_guard lock(mutex);
+      finished.push_back(i);
+      wake.notify_one();
+    }
+  };
+  std::vector<SDL_Thread*> threads;
+  for (std::size_t k = 0; wanted > 1 && k < wanted; ++k)
+    if (SDL_Thread* t = SDL_CreateThread(runFunction, "decode", &work)) threads.push_back(t);
+  if (threads.empty()) work();  // one file, or no threads to be had: decoded here
+  std::vector<std::size_t> ready;
+  for (std::size_t handed = 0; handed < jobs.size();) {
+    {
+      std::unique_lock lock(mutex);
+      wake.wait(lock, [&] { return !finished.empty(); });
+      ready.swap(finished);
+    }
+    for (std::size_t i : ready) done(jobs[i]);
+    handed += ready.size();
+    ready.clear();
+  }
+  for (SDL_Thread* t : threads) SDL_WaitThread(t, nullptr);
+}
+
+}  // namespace
+
+DrawListPainter::Picture* DrawListPainter::image(const backend::DrawList& list, std::size_t index) {
+  const std::string_view file = list.items[index].source;
+  const auto address = reinterpret_cast<std::uintptr_t>(file.data());
+  NameMemo& memo = memo_[((address >> 4) ^ (address >> 12)) % memo_.size()];
+  // The same address holds the same name while the texture lives; a reused address is caught
+  // by comparing the characters.
+  if (memo.name && memo.data == file.data() && memo.size == file.size() && file.compare(*memo.name) == 0) return memo.picture;
+  auto it = images_.find(file);
+  if (it == images_.end()) {
+    loadNew(list, index);
+    it = images_.find(file);
+  }
+  memo = {file.data(), file.size(), &it->first, &it->second};
+  return it->second.texture ? &it->second : nullptr;
+}
+
+void DrawListPainter::loadNew(const backend::DrawList& list, std::size_t from) {
+  std::vector<Decoded> jobs;
+  for (std::size_t i = from; i < list.items.size(); ++i) {
+    const backend::DrawItem& item = list.items[i];
+    if (item.kind != backend::DrawItem::Kind::Image || (shortcuts_ && item.opacity == 0)) continue;
+    if (i != from && (images_.contains(item.source) ||
+                      std::any_of(jobs.begin(), jobs.end(), [&](const Decoded& d) { return d.name == item.source; })))
+      continue;
+    Decoded& job = jobs.emplace_back();
+    job.name = item.source;
+    job.path = assets_.path(item.source);
+  }
+  std::vector<Picture> pictures(jobs.size());
+  decodeAll(jobs, shortcuts_, [&](Decoded& d) {
+    if (!d.surface) return;
+    Picture& picture = pictures[static_cast<std::size_t>(&d - jobs.data())];
+    picture.texture = SDL_CreateTextureFromSurface(renderer_, d.surface);
+    if (!picture.texture) d.error = SDL_GetError();
+    picture.width = d.surface->w;
+    picture.height = d.surface->h;
+    picture.opaque = d.opaque;
+    picture.shown = d.shown;
+    SDL_FreeSurface(d.surface);
+    d.surface = nullptr;
+    if (!picture.texture) return;
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
+  });
+  for (std::size_t i = 0; i < jobs.size(); ++i) {  // in drawing order, as they would have been met one by one
+    ++imageLoads_;
+    const Decoded& d = jobs[i];
+    if (!pictures[i].texture)
+      logMessage(LogLevel::Warn, "render",
+                 "image \"" + d.name + "\" cannot be loaded, it is not drawn: " +
+                     (d.path.empty() ? std::string(backend::kNotAFile) : d.error));
+    images_.emplace(d.name, pictures[i]);  // a missing file is remembered too: never retried per frame
+  }
+}
+
+DrawListPainter::Picture* DrawListPainter::text(const backend::DrawItem& item) {
   const backend::TextStyle& style = styleOf(item);
   const TextKeyView key{item.source,        style.font,         pixelSize(style),
                         style.color,        style.bold,         std::max(0, style.outlineWidth),
                         style.outlineColor, static_cast<std::uint8_t>(style.hAlign)};
   if (auto it = texts_.find(key); it != texts_.end()) {
     it->second.lastUsed = paints_;
-    return it->second.texture;
+    return it->second.picture.texture ? &it->second.picture : nullptr;
   }
-  SDL_Texture* texture = nullptr;
+  Picture picture;
   if (SDL_Surface* surface = fonts_.render(style, item.source)) {
     ++textRenders_;
-    texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    picture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    picture.width = surface->w;
+    picture.height = surface->h;
+    picture.shown = {{0, 0, surface->w, surface->h}};
     SDL_FreeSurface(surface);
-    if (texture) {
-      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    if (picture.texture) {
+      SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
     }
   }
   // Kept even when empty (missing font): the font's log line is written once, not per frame.
-  texts_.emplace(TextKey{std::string(key.text), std::string(key.font), key.size, key.color, key.bold,
-                         key.outlineWidth, key.outlineColor, key.align},
-                 TextImage{texture, paints_});
-  return texture;
+  auto [it, added] = texts_.emplace(TextKey{std::string(key.text), std::string(key.font), key.size, key.color, key.bold,
+                                            key.outlineWidth, key.outlineColor, key.align},
+                                    TextImage{picture, paints_});
+  return it->second.picture.texture ? &it->second.picture : nullptr;
 }
 
 void DrawListPainter::dropUnusedText() {
   if (paints_ % kTextKeepPaints != 0) return;
   std::erase_if(texts_, [this](auto& entry) {
     if (paints_ - entry.second.lastUsed < kTextKeepPaints) return false;
-    if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+    if (entry.second.picture.texture) SDL_DestroyTexture(entry.second.picture.texture);
     return true;
   });
 }
@@ -109,7 +300,15 @@ void DrawListPainter::paintOver(const backend::DrawList& list, int width, int he
   drawItems(list, width, height);
 }
 
-bool DrawListPainter::drawAxisAligned(SDL_Texture* texture, const SDL_Vertex v[4], SDL_Color color) {
+void DrawListPainter::prepare(Picture& p, SDL_Color c, SDL_BlendMode blend) {
+  if (!shortcuts_ || c.r != p.mod.r || c.g != p.mod.g || c.b != p.mod.b) SDL_SetTextureColorMod(p.texture, c.r, c.g, c.b);
+  if (!shortcuts_ || c.a != p.mod.a) SDL_SetTextureAlphaMod(p.texture, c.a);
+  if (blend != p.blend) SDL_SetTextureBlendMode(p.texture, blend);
+  p.mod = c;
+  p.blend = blend;
+}
+
+bool DrawListPainter::drawAxisAligned(Picture* picture, const SDL_Vertex v[4], SDL_Color color) {
   // Unrotated quads (nearly all of them) are drawn as rectangle copies: the software
   // renderer maps large textured triangles unevenly, a rectangle copy is exact.
   const bool aligned = v[0].position.y == v[1].position.y && v[2].position.y == v[3].position.y &&
@@ -117,14 +316,13 @@ bool DrawListPainter::drawAxisAligned(SDL_Texture* texture, const SDL_Vertex v[4
   if (!aligned) return false;
   const float x0 = std::min(v[0].position.x, v[1].position.x), x1 = std::max(v[0].position.x, v[1].position.x);
   const float y0 = std::min(v[0].position.y, v[3].position.y), y1 = std::max(v[0].position.y, v[3].position.y);
-  const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-  if (!texture) {
+  SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+  if (!picture) {
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderFillRectF(renderer_, &dst);
     return true;
   }
-  int tw = 0, th = 0;
-  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  const int tw = picture->width, th = picture->height;
   const float u0 = v[3].tex_coord.x, u1 = v[2].tex_coord.x;  // upper-left, upper-right
   const float t0 = v[3].tex_coord.y, t1 = v[0].tex_coord.y;  // top, bottom
   const int sx0 = static_cast<int>(std::lround(std::min(u0, u1) * static_cast<float>(tw)));
@@ -132,15 +330,31 @@ bool DrawListPainter::drawAxisAligned(SDL_Texture* texture, const SDL_Vertex v[4
   const int sy0 = static_cast<int>(std::lround(std::min(t0, t1) * static_cast<float>(th)));
   const int sy1 = static_cast<int>(std::lround(std::max(t0, t1) * static_cast<float>(th)));
   if (sx1 <= sx0 || sy1 <= sy0) return true;
-  const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+  SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
   int flip = SDL_FLIP_NONE;
   if ((v[1].position.x < v[0].position.x) != (u1 < u0)) flip |= SDL_FLIP_HORIZONTAL;
   if ((v[3].position.y > v[0].position.y) != (t0 > t1)) flip |= SDL_FLIP_VERTICAL;
-  SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-  SDL_SetTextureAlphaMod(texture, color.a);
-  SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-  SDL_SetTextureColorMod(texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(texture, 255);
+  const std::vector<SDL_Rect>& shown = picture->shown;
+  const bool margins = shown.size() != 1 || shown[0].x > src.x || shown[0].y > src.y ||
+                       shown[0].x + shown[0].w < src.x + src.w || shown[0].y + shown[0].h < src.y + src.h;
+  const bool copy = shortcuts_ && picture->opaque && color.a == 255;
+  if (shortcuts_ && margins && flip == SDL_FLIP_NONE && dst.w == static_cast<float>(src.w) &&
+      dst.h == static_cast<float>(src.h) && dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y)) {
+    // Drawn 1:1 at whole pixels: cutting both rectangles by the same whole pixels moves no
+    // pixel, and what is left out is fully transparent.
+    prepare(*picture, color, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    for (const SDL_Rect& part : shown) {
+      SDL_Rect cut;
+      if (!SDL_IntersectRect(&src, &part, &cut)) continue;
+      const SDL_FRect to{dst.x + static_cast<float>(cut.x - src.x), dst.y + static_cast<float>(cut.y - src.y),
+                         static_cast<float>(cut.w), static_cast<float>(cut.h)};
+      SDL_RenderCopyExF(renderer_, picture->texture, &cut, &to, 0, nullptr, SDL_FLIP_NONE);
+    }
+    return true;
+  }
+  prepare(*picture, color, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderCopyExF(renderer_, picture->texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  if (!shortcuts_) prepare(*picture, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
   return true;
 }
 
@@ -158,7 +372,9 @@ void DrawListPainter::drawItems(const backend::DrawList& list, int width, int he
   int clipInForce = -1;
   static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
 
-  for (const backend::DrawItem& item : list.items) {
+  for (std::size_t index = 0; index < list.items.size(); ++index) {
+    const backend::DrawItem& item = list.items[index];
+    if (shortcuts_ && item.opacity == 0) continue;  // shows nothing
     // Clip: an index outside the list's clips is treated as no clip.
     const int clip = item.clip >= 0 && static_cast<std::size_t>(item.clip) < list.clips.size() ? item.clip : -1;
     if (clip != clipInForce) {
@@ -177,18 +393,18 @@ void DrawListPainter::drawItems(const backend::DrawList& list, int width, int he
       clipInForce = clip;
     }
 
-    SDL_Texture* texture = nullptr;
+    Picture* picture = nullptr;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     switch (item.kind) {
       case backend::DrawItem::Kind::Image:
-        texture = image(item.source);
-        if (!texture) continue;
+        picture = image(list, index);
+        if (!picture) continue;
         u0 = item.u0, v0 = item.v0, u1 = item.u1, v1 = item.v1;
         break;
       case backend::DrawItem::Kind::Text:
         if (item.source.empty()) continue;
-        texture = text(item);
-        if (!texture) continue;
+        picture = text(item);
+        if (!picture) continue;
         break;
       case backend::DrawItem::Kind::Fill:
         break;
@@ -201,7 +417,10 @@ void DrawListPainter::drawItems(const backend::DrawList& list, int width, int he
         {toPixels(item.quad[2]), color, {u1, v0}},
         {toPixels(item.quad[3]), color, {u0, v0}},
     };
-    if (!drawAxisAligned(texture, v, color)) SDL_RenderGeometry(renderer_, texture, v, 4, kIndices, 6);
+    if (drawAxisAligned(picture, v, color)) continue;
+    // Triangles take colour from their corners and ignore the texture's modulation.
+    if (picture) prepare(*picture, picture->mod, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, picture ? picture->texture : nullptr, v, 4, kIndices, 6);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
 }

@@ -3,14 +3,25 @@
 // y flipped, quads as two triangles with full affine corners. Images are loaded once per
 // file name and text is rendered once per (text, style) while it stays in use. Shared by the
 // window renderer and the offscreen painter; internal to the SDL backend.
+//
+// Per item it does no more than the drawing needs: an item's picture is found through the
+// address of its name (the engine keeps one string per texture), size and state are kept
+// with the texture, and colour, alpha and blend mode are set only when they change. Three
+// shortcuts leave every pixel as it was: fully opaque pictures drawn at full opacity are
+// copied without blending; a picture drawn 1:1 at whole pixels is cut to the parts that are
+// not fully transparent (found once at load, in cells of 32 pixels); items at opacity 0 are skipped, so their
+// pictures are not decoded until something shows them. The pictures a frame needs for the
+// first time are decoded side by side on worker threads.
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/backend/backend.hpp"
 #include "engine/backend/sdl/fonts.hpp"
@@ -34,6 +45,10 @@ class DrawListPainter {
   std::size_t imageLoads() const { return imageLoads_; }
   // Text images rendered so far.
   std::size_t textRenders() const { return textRenders_; }
+  // Turns the shortcuts (widened pictures, no blending, cut quads, state kept between items,
+  // opacity 0 skipped) off or on, for checking that they change no pixel. Pictures keep the
+  // layout they were loaded with.
+  void setShortcuts(bool on) { shortcuts_ = on; }
 
  private:
   struct TextKeyView {
@@ -70,9 +85,26 @@ class DrawListPainter {
       return v(a) == v(b);
     }
   };
-  struct TextImage {
+  // A texture and what the painter knows of it.
+  struct Picture {
     SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    bool opaque = false;   // every pixel fully opaque
+    // Disjoint rectangles holding every pixel that is not fully transparent.
+    std::vector<SDL_Rect> shown;
+    SDL_Color mod{255, 255, 255, 255};
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  };
+  struct TextImage {
+    Picture picture;
     std::uint64_t lastUsed = 0;
+  };
+  // The last picture found through each name address (hashed), checked against the name.
+  struct NameMemo {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    const std::string* name = nullptr;
+    Picture* picture = nullptr;
   };
   struct NameHash {
     using is_transparent = void;
@@ -81,16 +113,23 @@ class DrawListPainter {
 
   void drawItems(const backend::DrawList& list, int width, int height);
   // Draws an unrotated quad as a rectangle copy (or fill); false when the quad is turned.
-  bool drawAxisAligned(SDL_Texture* texture, const SDL_Vertex v[4], SDL_Color color);
-  SDL_Texture* image(std::string_view file);
-  SDL_Texture* text(const backend::DrawItem& item);
+  bool drawAxisAligned(Picture* picture, const SDL_Vertex v[4], SDL_Color color);
+  // Sets the texture's modulation and blend mode where they differ from what is in force.
+  void prepare(Picture& picture, SDL_Color color, SDL_BlendMode blend);
+  // The picture of the list's image item at index; loads it (and the other pictures of the
+  // rest of the list not seen yet) when it is new. Null when the file cannot be loaded.
+  Picture* image(const backend::DrawList& list, std::size_t index);
+  void loadNew(const backend::DrawList& list, std::size_t from);
+  Picture* text(const backend::DrawItem& item);
   void dropUnusedText();
 
   SDL_Renderer* renderer_;
   backend::Assets& assets_;
   FontCache fonts_;
-  std::unordered_map<std::string, SDL_Texture*, NameHash, std::equal_to<>> images_;
+  std::unordered_map<std::string, Picture, NameHash, std::equal_to<>> images_;  // missing files: null texture
+  std::array<NameMemo, 256> memo_{};
   std::unordered_map<TextKey, TextImage, TextHash, TextEqual> texts_;
+  bool shortcuts_ = true;
   std::uint64_t paints_ = 0;
   std::size_t imageLoads_ = 0;
   std::size_t textRenders_ = 0;

@@ -113,6 +113,9 @@ bool OffscreenPainter::savePng(const backend::DrawList& list, const std::string&
 
 std::size_t OffscreenPainter::imageLoads() const { return impl_->painter ? impl_->painter->imageLoads() : 0; }
 std::size_t OffscreenPainter::textRenders() const { return impl_->painter ? impl_->painter->textRenders() : 0; }
+void OffscreenPainter::setShortcuts(bool on) {
+  if (impl_->painter) impl_->painter->setShortcuts(on);
+}
 
 bool paintToPng(const backend::DrawList& list, const std::string& path, backend::Assets& assets, int width,
                 int height) {

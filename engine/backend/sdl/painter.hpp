@@ -53,6 +53,8 @@ class OffscreenPainter {
   std::size_t imageLoads() const;
   // Text images rendered so far: once per (text, style) while in use.
   std::size_t textRenders() const;
+  // Turns the painter's shortcuts off (or on again), to check that they change no pixel.
+  void setShortcuts(bool on);
 
  private:
   struct Impl;

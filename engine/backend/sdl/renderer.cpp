@@ -19,54 +19,59 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, backend::Assets& assets) : rend
 
 SdlRenderer::~SdlRenderer() {
   painter_.reset();
-  if (frame_) SDL_DestroyTexture(frame_);
+  if (shot_) SDL_DestroyTexture(shot_);
 }
 
 bool SdlRenderer::prepareTarget(int width, int height) {
   if (!targets_) return false;
-  if (frame_ && frameW_ == width && frameH_ == height) return true;
-  if (frame_) SDL_DestroyTexture(frame_);
-  frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-  if (!frame_) {
-    logMessage(LogLevel::Warn, "render", std::string("no frame texture, screenshots are off: ") + SDL_GetError());
+  if (shot_ && shotW_ == width && shotH_ == height) return true;
+  if (shot_) SDL_DestroyTexture(shot_);
+  shot_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!shot_) {
+    logMessage(LogLevel::Warn, "render", std::string("no screenshot texture, screenshots are off: ") + SDL_GetError());
     targets_ = false;
     return false;
   }
-  frameW_ = width;
-  frameH_ = height;
+  shotW_ = width;
+  shotH_ = height;
   return true;
+}
+
+void SdlRenderer::draw(const backend::DrawList& frame, int width, int height) {
+  painter_->paint(frame, width, height);
+  if (!overlayItems_.items.empty()) painter_->paintOver(overlayItems_, width, height);
 }
 
 void SdlRenderer::present(const backend::DrawList& frame) {
   if (!painter_) return;
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
-  const bool offscreen = prepareTarget(w, h);
-  if (offscreen) SDL_SetRenderTarget(renderer_, frame_);
-  painter_->paint(frame, w, h);
-  if (!overlays_.empty()) {
-    overlayItems_.clear();
-    overlayItems_.design = frame.design;
-    for (Overlay* overlay : overlays_) overlay->addItems(overlayItems_);
-    painter_->paintOver(overlayItems_, w, h);
-  }
-  if (offscreen) {
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-  }
+  overlayItems_.clear();
+  overlayItems_.design = frame.design;
+  for (Overlay* overlay : overlays_) overlay->addItems(overlayItems_);
+  draw(frame, w, h);
   SDL_RenderPresent(renderer_);
-  presented_ = offscreen;
+  last_ = &frame;
+  ++frames_;
 }
 
 bool SdlRenderer::screenshot(const std::string& pngPath) {
-  if (!presented_ || !frame_) {
+  int w = 0, h = 0;
+  if (!last_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
     logMessage(LogLevel::Warn, "render", "no presented frame to write to " + pngPath);
     return false;
   }
-  Image image{frameW_, frameH_, {}};
-  image.rgba.resize(static_cast<std::size_t>(frameW_) * static_cast<std::size_t>(frameH_) * 4);
-  SDL_SetRenderTarget(renderer_, frame_);
-  const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), frameW_ * 4);
+  if (!prepareTarget(w, h)) {
+    logMessage(LogLevel::Warn, "render", "this renderer cannot read frames back, no screenshot " + pngPath);
+    return false;
+  }
+  // The same list and overlay items, drawn by the same painter into a texture the size of
+  // the window: the pixels the window showed.
+  SDL_SetRenderTarget(renderer_, shot_);
+  draw(*last_, w, h);
+  Image image{w, h, {}};
+  image.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), w * 4);
   SDL_SetRenderTarget(renderer_, nullptr);
   if (read != 0) {
     logMessage(LogLevel::Warn, "render", std::string("cannot read the last frame: ") + SDL_GetError());
@@ -79,7 +84,10 @@ void SdlRenderer::addOverlay(Overlay& overlay) {
   if (std::find(overlays_.begin(), overlays_.end(), &overlay) == overlays_.end()) overlays_.push_back(&overlay);
 }
 
-void SdlRenderer::removeOverlay(Overlay& overlay) { std::erase(overlays_, &overlay); }
+void SdlRenderer::removeOverlay(Overlay& overlay) {
+  std::erase(overlays_, &overlay);
+  overlayItems_.clear();  // its items may point into it
+}
 
 std::size_t SdlRenderer::imageLoads() const { return painter_ ? painter_->imageLoads() : 0; }
 std::size_t SdlRenderer::textRenders() const { return painter_ ? painter_->textRenders() : 0; }

@@ -27,8 +27,11 @@ class Overlay {
 
 // Presents frames on an SDL_Renderer (not owned; it must outlive this object). The design
 // size is fitted exactly onto the renderer's output size, each axis by its own factor.
-// Frames are drawn into a target texture and copied to the window, so the last frame can be
-// read back at any time; without target-texture support frames go straight to the window and
+// Frames are drawn straight to the window. A screenshot draws the last presented list again,
+// with the overlays as they were, into a target texture of the window's size and reads that
+// back, so frames pay nothing for screenshots that are never taken. The presented list is
+// not copied: it must stay alive and unchanged until the next present or screenshot (the
+// Stage keeps its frame's list until the next frame). Without target-texture support
 // screenshots are refused with a log line. With a null renderer everything is a no-op.
 class SdlRenderer final : public backend::Renderer {
  public:
@@ -45,23 +48,27 @@ class SdlRenderer final : public backend::Renderer {
 
   // Draws the overlay over every later frame until it is removed (not owned).
   void addOverlay(Overlay& overlay);
-  // Stops drawing the overlay.
+  // Stops drawing the overlay (a later screenshot leaves it out too).
   void removeOverlay(Overlay& overlay);
 
   // Image files opened so far (each file name at most once).
   std::size_t imageLoads() const;
   // Text images rendered so far.
   std::size_t textRenders() const;
+  // Frames presented so far.
+  std::size_t frames() const { return frames_; }
 
  private:
   bool prepareTarget(int width, int height);
+  void draw(const backend::DrawList& frame, int width, int height);
 
   SDL_Renderer* renderer_;
   std::unique_ptr<DrawListPainter> painter_;
-  SDL_Texture* frame_ = nullptr;
-  int frameW_ = 0, frameH_ = 0;
+  SDL_Texture* shot_ = nullptr;  // made at the first screenshot
+  int shotW_ = 0, shotH_ = 0;
   bool targets_ = false;
-  bool presented_ = false;
+  const backend::DrawList* last_ = nullptr;  // the list last presented, not owned
+  std::size_t frames_ = 0;
   std::vector<Overlay*> overlays_;
   backend::DrawList overlayItems_;
 };
