@@ -83,7 +83,9 @@ Affine Node::nodeToParent() const {
   const double pivotX = static_cast<double>(anchor_.x) * contentSize_.width;
   const double pivotY = static_cast<double>(anchor_.y) * contentSize_.height;
   const double rad = -static_cast<double>(rotation_) * std::numbers::pi / 180.0;  // clockwise
-  const double cs = std::cos(rad), sn = std::sin(rad);
+  // Nearly every node is unturned: cos(±0) is 1 and sin(±0) is that same zero, sign included.
+  const bool turned = rotation_ != 0;
+  const double cs = turned ? std::cos(rad) : 1.0, sn = turned ? std::sin(rad) : rad;
   const double sx = scaleX_, sy = scaleY_;
   Affine m{cs * sx, sn * sx, -sn * sy, cs * sy, 0, 0};
   double tx = position_.x, ty = position_.y;

@@ -1,5 +1,11 @@
 #include "engine/core/geometry.hpp"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include "engine/scene/layer.hpp"
 #include "engine/scene/sprite.hpp"
 #include "tests/engine/world.hpp"
 
@@ -112,6 +118,47 @@ TEST_F(Transforms, ScaleZeroMakesTheNodeUnhittable) {
   n->setScale(0);
   scene->addChild(n);
   EXPECT_FALSE(n->toNodeSpace({10, 10}).has_value());
+}
+
+// An unturned node skips the sine and cosine; its map must still be the turn formula's to the
+// bit, the sign of every zero included (a dump prints -0).
+TEST(UnturnedNodes, MapAsTheTurnFormulaToTheBit) {
+  auto expected = [](const eng::Node& n) {
+    const double pivotX = static_cast<double>(n.anchorPoint().x) * n.contentSize().width;
+    const double pivotY = static_cast<double>(n.anchorPoint().y) * n.contentSize().height;
+    const double rad = -static_cast<double>(n.rotation()) * std::numbers::pi / 180.0;
+    const double cs = std::cos(rad), sn = std::sin(rad);
+    eng::Affine m{cs * n.scaleX(), sn * n.scaleX(), -sn * n.scaleY(), cs * n.scaleY(), 0, 0};
+    double tx = n.position().x, ty = n.position().y;
+    if (n.positionIsCorner()) {
+      tx += pivotX;
+      ty += pivotY;
+    }
+    m.tx = tx - (m.a * pivotX + m.c * pivotY);
+    m.ty = ty - (m.b * pivotX + m.d * pivotY);
+    return m;
+  };
+  auto bits = [](const eng::Affine& m) {
+    return std::vector<std::uint64_t>{std::bit_cast<std::uint64_t>(m.a), std::bit_cast<std::uint64_t>(m.b),
+                                      std::bit_cast<std::uint64_t>(m.c), std::bit_cast<std::uint64_t>(m.d),
+                                      std::bit_cast<std::uint64_t>(m.tx), std::bit_cast<std::uint64_t>(m.ty)};
+  };
+  eng::headless::Harness h;
+  const eng::RefPtr<eng::Node> nodes[] = {eng::Node::create(), eng::Layer::create()};
+  for (const auto& n : nodes) {
+    n->setContentSize({96, 40});
+    for (float rotation : {0.0f, -0.0f, 90.0f, 1e-30f})
+      for (float sx : {1.0f, 0.8f, -1.0f, 0.0f, -0.0f})
+        for (float sy : {1.0f, -0.7f, 0.0f, -0.0f})
+          for (eng::Vec2 anchor : {eng::Vec2{0.5f, 0.5f}, eng::Vec2{0, 0}, eng::Vec2{1, -0.0f}}) {
+            n->setRotation(rotation);
+            n->setScale(sx, sy);
+            n->setAnchorPoint(anchor);
+            n->setPosition(-0.0f, 12.5f);
+            EXPECT_EQ(bits(n->nodeToParent()), bits(expected(*n)))
+                << n->className() << " rot " << rotation << " scale " << sx << "," << sy << " anchor " << anchor.x;
+          }
+  }
 }
 
 }  // namespace
