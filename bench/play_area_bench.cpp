@@ -77,9 +77,10 @@ int TakeableTile(const PlayArea* area) {
   return 0;
 }
 
-// One iteration (a fixed count: the untimed reset costs many frames): the touch goes down on a free tile and the frame that handles it runs (the
+// One iteration: the touch goes down on a free tile and the frame that handles it runs (the
 // tile is taken into the tray). Untimed, the touch is lifted, the flight and the packing run
-// out, and an undo sends the tile home, so that every iteration taps the same board.
+// out, and an undo sends the tile home, so that every iteration taps the same board. The
+// iterations are counted out because the untimed part costs many frames.
 void BM_Tap(benchmark::State& state) {
   World w(Level(state));
   PlayArea* area = w.Run();
