@@ -80,7 +80,8 @@ int TakeableTile(const PlayArea* area) {
 // One iteration: the touch goes down on a free tile and the frame that handles it runs (the
 // tile is taken into the tray). Untimed, the touch is lifted, the flight and the packing run
 // out, and an undo sends the tile home, so that every iteration taps the same board. The
-// iterations are counted out because the untimed part costs many frames.
+// iterations are counted out because the untimed part costs many frames. The allocations are
+// those of a tap after the first (which grows the reused buffers and pools).
 void BM_Tap(benchmark::State& state) {
   World w(Level(state));
   PlayArea* area = w.Run();
@@ -93,6 +94,19 @@ void BM_Tap(benchmark::State& state) {
   const eng::Vec2 at = area->tileBox[tile]->toDrawingSpace(
       {area->tileBox[tile]->contentSize().width / 2, area->tileBox[tile]->contentSize().height / 2});
   w.h.audio.calls.reserve(16);
+  // Lifts the touch, lets the flight and the packing run out and sends the tile home.
+  auto undoTheTap = [&] {
+    w.h.touchUp(at);
+    w.h.runFor(0.5);
+    w.h.store().setInt(key::TotalUndo, 3);
+    area->CallUndoMethod();
+    w.h.runFor(1.0);
+    w.h.audio.calls.clear();
+  };
+  // One tap first: the reused buffers and pools grow to what a tap needs.
+  w.h.touchDown(at);
+  w.h.step();
+  undoTheTap();
   long allocations = 0;
   for (auto _ : state) {
     const long before = AllocationCount();
@@ -104,12 +118,7 @@ void BM_Tap(benchmark::State& state) {
       state.SkipWithError("the tap took no tile");
       break;
     }
-    w.h.touchUp(at);
-    w.h.runFor(0.5);
-    w.h.store().setInt(key::TotalUndo, 3);
-    area->CallUndoMethod();
-    w.h.runFor(1.0);
-    w.h.audio.calls.clear();
+    undoTheTap();
     state.ResumeTiming();
   }
   state.counters["allocs/tap"] =

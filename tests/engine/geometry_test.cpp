@@ -161,4 +161,41 @@ TEST(UnturnedNodes, MapAsTheTurnFormulaToTheBit) {
   }
 }
 
+// The map to the parent is kept between frames: after each setter it must be that of a node
+// set up the same way that was never asked before.
+TEST(KeptTransforms, EverySetterTakesEffect) {
+  using Setter = void (*)(eng::Node&);
+  const Setter setters[] = {
+      [](eng::Node& n) { n.setPosition({3, -4}); },        [](eng::Node& n) { n.setPosition(7, 8); },
+      [](eng::Node& n) { n.setPositionX(11); },            [](eng::Node& n) { n.setPositionY(-12); },
+      [](eng::Node& n) { n.setScale(0.5f); },              [](eng::Node& n) { n.setScale(2, -3); },
+      [](eng::Node& n) { n.setScaleX(1.5f); },             [](eng::Node& n) { n.setScaleY(0.25f); },
+      [](eng::Node& n) { n.setRotation(33); },             [](eng::Node& n) { n.setAnchorPoint({0, 1}); },
+      [](eng::Node& n) { n.setContentSize({50, 20}); },
+  };
+  eng::headless::Harness h;
+  auto setUp = [](eng::Node& n) {
+    n.setContentSize({10, 30});
+    n.setPosition(100, 200);
+  };
+  for (std::size_t k = 0; k < std::size(setters); ++k) {
+    const eng::RefPtr<eng::Node> asked = eng::Node::create(), fresh = eng::Node::create();
+    setUp(*asked);
+    setUp(*fresh);
+    (void)asked->nodeToParent();
+    (void)asked->boundingBox();
+    setters[k](*asked);
+    setters[k](*fresh);
+    const eng::Affine a = asked->nodeToParent(), b = fresh->nodeToParent();
+    EXPECT_TRUE(a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty) << "setter " << k;
+    EXPECT_EQ(asked->boundingBox(), fresh->boundingBox()) << "setter " << k;
+  }
+  // A sprite's new image changes its size, and so its box; a label's new text too.
+  auto sprite = eng::Sprite::create("QX_PA_Box.png");
+  const eng::Rect before = sprite->boundingBox();
+  sprite->setImage("Ad_BlackPart_120.png");
+  EXPECT_NE(sprite->boundingBox(), before);
+  EXPECT_EQ(sprite->boundingBox().size, sprite->contentSize());
+}
+
 }  // namespace
