@@ -16,7 +16,8 @@ class DrawContext {
   }
   // Adds a default item with the clip in force, to be filled in place.
   backend::DrawItem& add() {
-    backend::DrawItem& item = list_.items.emplace_back();
+    static constexpr backend::DrawItem kBlank{};  // copied: cheaper than zeroing the item first
+    backend::DrawItem& item = list_.items.emplace_back(kBlank);
     item.clip = clip_;
     return item;
   }
