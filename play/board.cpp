@@ -69,7 +69,12 @@ void PlayArea::DrawPermutation() {
 }
 
 void PlayArea::Check_Arry_DUP() {
-  while (const int j = FirstDuplicate(perm, tileCount)) Change_DUP_Val(j);
+  DuplicateTracker duplicates(perm, tileCount);
+  while (const int j = duplicates.first()) {
+    const int old = perm[j];
+    Change_DUP_Val(j);
+    duplicates.changed(j, old);
+  }
 }
 
 void PlayArea::Change_DUP_Val(int index) { perm[index] = DrawRank(tileCount); }

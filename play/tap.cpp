@@ -21,14 +21,17 @@ bool TutorialPending() { return SelectedPlayArea == 1 && !StoredBool(key::PlayAr
 }  // namespace
 
 void PlayArea::HideBlackImages() {
-  for (int i = 1; i <= tileCount; ++i) tileShade[i]->setVisible(false);
-  for (int i = tileCount; i >= 1; --i) {
+  eng::Vec2 centre[kTileArraySize];
+  eng::Rect box[kTileArraySize];
+  bool covers[kTileArraySize], covered[kTileArraySize];
+  for (int i = 1; i <= tileCount; ++i) {
+    centre[i] = tileBox[i]->position();
     // Only a tile at rest on the board covers; a flying one covers nothing until it lands.
-    if (!IsOnBoard(i) || tileBox[i]->runningActionCount() > 0) continue;
-    const eng::Rect upper = tileBox[i]->boundingBox();
-    for (int j = i - 1; j >= 1; --j)
-      if (CoversCentre(upper, tileBox[j]->position())) tileShade[j]->setVisible(true);
+    covers[i] = IsOnBoard(i) && tileBox[i]->runningActionCount() == 0;
+    if (covers[i]) box[i] = tileBox[i]->boundingBox();
   }
+  CoverTiles(tileCount, centre, box, covers, covered);
+  for (int i = 1; i <= tileCount; ++i) tileShade[i]->setVisible(covered[i]);
 }
 
 bool PlayArea::onTouchBegan(const eng::Touch& touch) {

@@ -5,27 +5,6 @@
 
 namespace eng {
 
-bool Rect::contains(Vec2 p) const {
-  return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
-}
-
-bool Rect::intersectsCircle(Vec2 c, float r) const {
-  const float nx = std::clamp(c.x, minX(), maxX());
-  const float ny = std::clamp(c.y, minY(), maxY());
-  const float dx = c.x - nx;
-  const float dy = c.y - ny;
-  return dx * dx + dy * dy <= r * r;
-}
-
-Vec2 Affine::apply(Vec2 p) const {
-  return {static_cast<float>(a * p.x + c * p.y + tx), static_cast<float>(b * p.x + d * p.y + ty)};
-}
-
-Affine Affine::operator*(const Affine& o) const {
-  return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
-          b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
-}
-
 std::optional<Affine> Affine::inverse() const {
   const double det = a * d - b * c;
   if (det == 0 || !std::isfinite(det)) return std::nullopt;

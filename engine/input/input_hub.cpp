@@ -1,21 +1,23 @@
 #include "engine/input/input_hub.hpp"
 
 #include <algorithm>
-#include <unordered_map>
+#include <functional>
 
+#include "engine/core/block_pool.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/stage/stage.hpp"
 
 namespace eng {
 
-struct InputHub::TouchRec {
+// Listener records come and go with every screen and popup: their memory is pooled.
+struct InputHub::TouchRec : pool::Pooled {
   Node* owner;
   TouchListener listener;
   bool alive = true;
   std::uint64_t order;
 };
 
-struct InputHub::KeyRec {
+struct InputHub::KeyRec : pool::Pooled {
   Node* owner;
   std::function<void(KeyCode)> onReleased;
   bool alive = true;
@@ -32,12 +34,12 @@ void InputHub::setEnabled(bool on) {
 
 void InputHub::addTouchListener(Node* owner, TouchListener listener) {
   static std::uint64_t counter = 0;
-  touches_.push_back(std::make_unique<TouchRec>(TouchRec{owner, std::move(listener), true, ++counter}));
+  touches_.push_back(std::make_unique<TouchRec>(TouchRec{{}, owner, std::move(listener), true, ++counter}));
 }
 
 void InputHub::setKeyListener(Node* owner, std::function<void(KeyCode)> onReleased) {
   if (hasKeyListener(owner)) return;
-  keys_.push_back(std::make_unique<KeyRec>(KeyRec{owner, std::move(onReleased), true}));
+  keys_.push_back(std::make_unique<KeyRec>(KeyRec{{}, owner, std::move(onReleased), true}));
 }
 
 void InputHub::removeKeyListener(const Node* owner) {
@@ -63,40 +65,56 @@ void InputHub::touchCancelled(int id, Vec2 view) { queue_.push_back({Phase::Canc
 void InputHub::keyPressed(KeyCode key) { queue_.push_back({Phase::KeyDown, 0, {}, key}); }
 void InputHub::keyReleased(KeyCode key) { queue_.push_back({Phase::KeyUp, 0, {}, key}); }
 
-std::vector<Node*> InputHub::priorityOrder() const {
-  struct Item {
-    Node* node;
-    float globalZ;
-  };
-  std::vector<Item> items;
-  // Drawing order of the running scene: children below zero, the node, then the rest.
-  auto walk = [&items](auto&& self, Node* n) -> void {
-    const std::vector<Node*> sorted = n->childrenInDrawOrder();
-    std::size_t i = 0;
-    for (; i < sorted.size() && sorted[i]->localZOrder() < 0; ++i) self(self, sorted[i]);
-    items.push_back({n, n->globalZOrder()});
-    for (; i < sorted.size(); ++i) self(self, sorted[i]);
-  };
-  if (Node* root = stage_.runningScene()) walk(walk, root);
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.globalZ < b.globalZ; });
-  std::vector<Node*> order;
-  order.reserve(items.size());
-  for (auto it = items.rbegin(); it != items.rend(); ++it) order.push_back(it->node);
-  return order;
+// The drawing order of the running scene (children below zero, the node, then the rest),
+// then a stable order by global z, topmost first: the later of two equal global z first.
+// Only listener owners need a place in it, so only they are kept and sorted.
+void InputHub::rankOwners() {
+  std::sort(owners_.begin(), owners_.end(), std::less<const Node*>());
+  owners_.erase(std::unique(owners_.begin(), owners_.end()), owners_.end());
+  ranked_.clear();
+  walkBuffer_.clear();
+  drawnCount_ = 0;
+  if (Node* root = stage_.runningScene(); root && !owners_.empty()) walk(root);
+  std::sort(ranked_.begin(), ranked_.end(), [](const Ranked& a, const Ranked& b) {
+    if (a.globalZ != b.globalZ) return a.globalZ > b.globalZ;
+    return a.drawn > b.drawn;
+  });
+}
+
+void InputHub::walk(Node* n) {
+  const std::size_t from = walkBuffer_.size();
+  n->appendChildrenInDrawOrder(walkBuffer_);
+  const std::size_t to = walkBuffer_.size();
+  std::size_t i = from;
+  // Indices, not iterators: the walk below appends to the same buffer.
+  for (; i < to && walkBuffer_[i]->localZOrder() < 0; ++i) walk(walkBuffer_[i]);
+  if (std::binary_search(owners_.begin(), owners_.end(), n, std::less<const Node*>())) ranked_.push_back({n, n->globalZOrder(), drawnCount_});
+  ++drawnCount_;
+  for (; i < to; ++i) walk(walkBuffer_[i]);
+  walkBuffer_.resize(from);
+}
+
+InputHub::Claim* InputHub::findClaim(int id) {
+  for (Claim& c : claims_)
+    if (c.active && c.id == id) return &c;
+  return nullptr;
+}
+
+void InputHub::dropClaim(int id) {
+  if (Claim* c = findClaim(id)) {
+    c->active = false;
+    c->listeners.clear();
+  }
 }
 
 void InputHub::dispatch() {
-  std::vector<Event> events;
-  events.swap(queue_);
+  delivering_.clear();
+  delivering_.swap(queue_);  // events queued while these are delivered wait for the next frame
   dispatching_ = true;
-  for (const Event& e : events) {
+  for (const Event& e : delivering_) {
     // While a scene transition runs, events go to neither scene.
     if (!enabled_ || stage_.inTransition() || !stage_.runningScene()) {
-      if (e.phase == Phase::Began || e.phase == Phase::Moved) continue;
-      if (e.phase == Phase::Ended || e.phase == Phase::Cancelled) {
-        claims_.erase(e.id);  // its end is lost with it
-        continue;
-      }
+      if (e.phase == Phase::Ended || e.phase == Phase::Cancelled) dropClaim(e.id);  // its end is lost with it
       continue;
     }
     if (e.phase == Phase::KeyDown || e.phase == Phase::KeyUp) {
@@ -105,6 +123,7 @@ void InputHub::dispatch() {
       deliverTouch(e);
     }
   }
+  delivering_.clear();
   dispatching_ = false;
   compact();
 }
@@ -112,35 +131,42 @@ void InputHub::dispatch() {
 void InputHub::deliverTouch(const Event& e) {
   Touch touch{e.id, stage_.viewToDrawing(e.view), e.view};
   if (e.phase == Phase::Began) {
-    claims_.erase(e.id);  // a stale claim of a reused id
-    const std::vector<Node*> order = priorityOrder();
-    std::unordered_map<const Node*, std::size_t> rank;
-    for (std::size_t i = 0; i < order.size(); ++i) rank.emplace(order[i], i);
-    std::vector<TouchRec*> candidates;
+    dropClaim(e.id);  // a stale claim of a reused id
+    owners_.clear();
     for (auto& t : touches_)
-      if (t->alive && t->listener.began && t->owner->isRunning() && rank.count(t->owner)) candidates.push_back(t.get());
-    std::stable_sort(candidates.begin(), candidates.end(), [&rank](TouchRec* a, TouchRec* b) {
-      const auto ra = rank[a->owner], rb = rank[b->owner];
-      if (ra != rb) return ra < rb;
-      return a->order < b->order;
-    });
-    std::vector<TouchRec*>& claimed = claims_[e.id];
-    for (TouchRec* t : candidates) {
+      if (t->alive && t->listener.began && t->owner->isRunning()) owners_.push_back(t->owner);
+    rankOwners();
+    // Topmost owner first; one owner's listeners in the order they were added.
+    candidates_.clear();
+    for (const Ranked& r : ranked_)
+      for (auto& t : touches_)
+        if (t->owner == r.node && t->alive && t->listener.began) candidates_.push_back(t.get());
+    Claim* claim = nullptr;
+    for (Claim& c : claims_)
+      if (!c.active && !claim) claim = &c;
+    if (!claim) claim = &claims_.emplace_back();
+    claim->id = e.id;
+    claim->active = true;
+    claim->listeners.clear();
+    for (TouchRec* t : candidates_) {
       if (!t->alive) continue;
       RefPtr<Node> keep(t->owner);
       if (t->listener.began(touch)) {
-        claimed.push_back(t);
+        claim->listeners.push_back(t);
         if (t->listener.swallow) break;
       }
     }
-    if (claimed.empty()) claims_.erase(e.id);
+    if (claim->listeners.empty()) claim->active = false;
     return;
   }
-  auto it = claims_.find(e.id);
-  if (it == claims_.end()) return;
-  std::vector<TouchRec*> claimed = it->second;
-  if (e.phase != Phase::Moved) claims_.erase(it);
-  for (TouchRec* t : claimed) {
+  Claim* claim = findClaim(e.id);
+  if (!claim) return;
+  candidates_.assign(claim->listeners.begin(), claim->listeners.end());
+  if (e.phase != Phase::Moved) {
+    claim->active = false;
+    claim->listeners.clear();
+  }
+  for (TouchRec* t : candidates_) {
     if (!t->alive) continue;
     RefPtr<Node> keep(t->owner);
     const auto& fn = e.phase == Phase::Moved   ? t->listener.moved
@@ -152,12 +178,15 @@ void InputHub::deliverTouch(const Event& e) {
 
 void InputHub::deliverKey(const Event& e) {
   if (e.phase != Phase::KeyUp) return;  // the game acts on release only
-  const std::vector<Node*> order = priorityOrder();
-  std::vector<KeyRec*> targets;
-  for (Node* n : order)
+  owners_.clear();
+  for (auto& k : keys_)
+    if (k->alive && k->owner->isRunning()) owners_.push_back(k->owner);
+  rankOwners();
+  keyTargets_.clear();
+  for (const Ranked& r : ranked_)
     for (auto& k : keys_)
-      if (k->alive && k->owner == n && n->isRunning()) targets.push_back(k.get());
-  for (KeyRec* k : targets) {
+      if (k->alive && k->owner == r.node) keyTargets_.push_back(k.get());
+  for (KeyRec* k : keyTargets_) {
     if (!k->alive) continue;
     RefPtr<Node> keep(k->owner);
     k->onReleased(e.key);
@@ -168,7 +197,7 @@ void InputHub::compact() {
   // Claims may still point at records; only drop records no claim holds.
   std::erase_if(touches_, [this](const std::unique_ptr<TouchRec>& t) {
     if (t->alive) return false;
-    for (auto& [id, list] : claims_) std::erase(list, t.get());
+    for (Claim& c : claims_) std::erase(c.listeners, t.get());
     return true;
   });
   std::erase_if(keys_, [](const std::unique_ptr<KeyRec>& k) { return !k->alive; });

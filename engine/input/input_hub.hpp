@@ -2,7 +2,6 @@
 // The shared input dispatcher: one on/off switch for every touch and key of the game,
 // listeners ordered by the scene graph (topmost first), touch claims and the back key.
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -55,10 +54,20 @@ class InputHub {
   };
   struct TouchRec;
   struct KeyRec;
+  // The listeners claiming one touch, in the order they took it.
+  struct Claim {
+    int id = 0;
+    bool active = false;
+    std::vector<TouchRec*> listeners;
+  };
   void deliverTouch(const Event& e);
   void deliverKey(const Event& e);
-  // Owners of the running scene, topmost first.
-  std::vector<Node*> priorityOrder() const;
+  // Puts the listener owners gathered in owners_ that belong to the running scene into
+  // ranked_, topmost first.
+  void rankOwners();
+  void walk(Node* n);
+  Claim* findClaim(int id);
+  void dropClaim(int id);
   void compact();
 
   Stage& stage_;
@@ -68,7 +77,20 @@ class InputHub {
   std::vector<Event> queue_;
   std::vector<std::unique_ptr<TouchRec>> touches_;
   std::vector<std::unique_ptr<KeyRec>> keys_;
-  std::map<int, std::vector<TouchRec*>> claims_;
+  std::vector<Claim> claims_;
+  // Buffers reused by every dispatch, so that a touch allocates nothing once they have grown.
+  struct Ranked {
+    Node* node;
+    float globalZ;
+    std::size_t drawn;  // place in the drawing order of the scene
+  };
+  std::vector<Event> delivering_;
+  std::vector<const Node*> owners_;
+  std::vector<Node*> walkBuffer_;
+  std::vector<Ranked> ranked_;
+  std::size_t drawnCount_ = 0;
+  std::vector<TouchRec*> candidates_;
+  std::vector<KeyRec*> keyTargets_;
 };
 
 }  // namespace eng

@@ -14,6 +14,13 @@ class DrawContext {
     list_.items.push_back(item);
     return list_.items.back();
   }
+  // Adds a default item with the clip in force, to be filled in place.
+  backend::DrawItem& add() {
+    static constexpr backend::DrawItem kBlank{};  // copied: cheaper than zeroing the item first
+    backend::DrawItem& item = list_.items.emplace_back(kBlank);
+    item.clip = clip_;
+    return item;
+  }
   // Clips everything added until popClip to r (intersected with the clip in force).
   int pushClip(Rect r);
   void popClip(int previous) { clip_ = previous; }
@@ -26,6 +33,11 @@ class DrawContext {
 };
 
 // The four corners of a w x h content rectangle under t, as DrawItem::quad wants them.
-void quadOf(const Affine& t, Size size, Vec2 out[4]);
+inline void quadOf(const Affine& t, Size size, Vec2 out[4]) {
+  out[0] = t.apply({0, 0});
+  out[1] = t.apply({size.width, 0});
+  out[2] = t.apply({size.width, size.height});
+  out[3] = t.apply({0, size.height});
+}
 
 }  // namespace eng

@@ -80,10 +80,21 @@ bool Node::isVisibleInTree() const {
 }
 
 Affine Node::nodeToParent() const {
+  // Most nodes stand still: their map is kept until a setter changes what it is made of.
+  if (!toParentValid_) {
+    toParent_ = computeNodeToParent();
+    toParentValid_ = true;
+  }
+  return toParent_;
+}
+
+Affine Node::computeNodeToParent() const {
   const double pivotX = static_cast<double>(anchor_.x) * contentSize_.width;
   const double pivotY = static_cast<double>(anchor_.y) * contentSize_.height;
   const double rad = -static_cast<double>(rotation_) * std::numbers::pi / 180.0;  // clockwise
-  const double cs = std::cos(rad), sn = std::sin(rad);
+  // Nearly every node is unturned: cos(±0) is 1 and sin(±0) is that same zero, sign included.
+  const bool turned = rotation_ != 0;
+  const double cs = turned ? std::cos(rad) : 1.0, sn = turned ? std::sin(rad) : rad;
   const double sx = scaleX_, sy = scaleY_;
   Affine m{cs * sx, sn * sx, -sn * sy, cs * sy, 0, 0};
   double tx = position_.x, ty = position_.y;
@@ -189,23 +200,33 @@ void Node::cleanup() {
   }
 }
 
+namespace {
+// Local z, then arrival: every node's arrival differs, so the order is total and any sort
+// gives the one a stable sort would.
+bool drawnBefore(const Node* a, const Node* b) {
+  if (a->localZOrder() != b->localZOrder()) return a->localZOrder() < b->localZOrder();
+  return a->arrival() < b->arrival();
+}
+}  // namespace
+
 std::vector<Node*> Node::childrenInDrawOrder() const {
   std::vector<Node*> order;
   order.reserve(children_.size());
-  for (const auto& c : children_) order.push_back(c.get());
-  std::stable_sort(order.begin(), order.end(), [](Node* a, Node* b) {
-    if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
-    return a->arrival_ < b->arrival_;
-  });
+  appendChildrenInDrawOrder(order);
   return order;
+}
+
+void Node::appendChildrenInDrawOrder(std::vector<Node*>& out) const {
+  const auto from = static_cast<std::ptrdiff_t>(out.size());
+  for (const auto& c : children_) out.push_back(c.get());
+  if (!childrenSorted_) std::sort(out.begin() + from, out.end(), drawnBefore);
 }
 
 void Node::sortChildren() {
   if (childrenSorted_) return;
-  std::stable_sort(children_.begin(), children_.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
-    if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
-    return a->arrival_ < b->arrival_;
-  });
+  // A plain sort: a stable one would allocate a buffer, and the order is total anyway.
+  std::sort(children_.begin(), children_.end(),
+            [](const RefPtr<Node>& a, const RefPtr<Node>& b) { return drawnBefore(a.get(), b.get()); });
   childrenSorted_ = true;
 }
 

@@ -40,28 +40,30 @@ class Node : public Ref {
   const std::vector<RefPtr<Node>>& children() const { return children_; }
   // Children in drawing order: local z, then order of arrival.
   std::vector<Node*> childrenInDrawOrder() const;
+  // The same, appended to out (a buffer kept by the caller, so that it allocates nothing).
+  void appendChildrenInDrawOrder(std::vector<Node*>& out) const;
   // True while the node belongs to a running scene.
   bool isRunning() const { return running_; }
 
   // Transform. Sprites, labels and buttons are placed by their anchor point; layers, scenes
   // and menus by their lower-left corner (their pivot still is the anchor point).
-  void setPosition(Vec2 p) { position_ = p; }
-  void setPosition(float x, float y) { position_ = {x, y}; }
-  void setPositionX(float x) { position_.x = x; }
-  void setPositionY(float y) { position_.y = y; }
+  void setPosition(Vec2 p) { moved(position_ = p); }
+  void setPosition(float x, float y) { moved(position_ = {x, y}); }
+  void setPositionX(float x) { moved(position_.x = x); }
+  void setPositionY(float y) { moved(position_.y = y); }
   Vec2 position() const { return position_; }
-  void setScale(float s) { scaleX_ = scaleY_ = s; }
-  void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
-  void setScaleX(float sx) { scaleX_ = sx; }
-  void setScaleY(float sy) { scaleY_ = sy; }
+  void setScale(float s) { moved(scaleX_ = scaleY_ = s); }
+  void setScale(float sx, float sy) { moved(scaleX_ = sx, scaleY_ = sy); }
+  void setScaleX(float sx) { moved(scaleX_ = sx); }
+  void setScaleY(float sy) { moved(scaleY_ = sy); }
   float scaleX() const { return scaleX_; }
   float scaleY() const { return scaleY_; }
   // Degrees, positive turns clockwise.
-  void setRotation(float degrees) { rotation_ = degrees; }
+  void setRotation(float degrees) { moved(rotation_ = degrees); }
   float rotation() const { return rotation_; }
-  void setAnchorPoint(Vec2 a) { anchor_ = a; }
+  void setAnchorPoint(Vec2 a) { moved(anchor_ = a); }
   Vec2 anchorPoint() const { return anchor_; }
-  void setContentSize(Size s) { contentSize_ = s; }
+  void setContentSize(Size s) { moved(contentSize_ = s); }
   Size contentSize() const { return contentSize_; }
   // Whether the position names the lower-left corner (layers, scenes, menus).
   bool positionIsCorner() const { return positionIsCorner_; }
@@ -154,7 +156,7 @@ class Node : public Ref {
   ~Node() override;
   // Adds this node's own content to the frame (nothing for plain nodes).
   virtual void draw(DrawContext& ctx, const Affine& world);
-  void setPositionIsCorner(bool corner) { positionIsCorner_ = corner; }
+  void setPositionIsCorner(bool corner) { moved(positionIsCorner_ = corner); }
   void sortChildren();
 
  private:
@@ -179,6 +181,12 @@ class Node : public Ref {
   };
 
   void detachChild(std::size_t index);
+  // Every transform setter ends here: the map to the parent is computed again when next asked.
+  template <class... Written>
+  void moved(const Written&...) {
+    toParentValid_ = false;
+  }
+  Affine computeNodeToParent() const;
 
   Node* parent_ = nullptr;
   std::vector<RefPtr<Node>> children_;
@@ -189,6 +197,9 @@ class Node : public Ref {
   Vec2 anchor_{0.5f, 0.5f};
   Size contentSize_;
   bool positionIsCorner_ = false;
+  // nodeToParent() as last computed, while toParentValid_.
+  mutable bool toParentValid_ = false;
+  mutable Affine toParent_;
   int localZ_ = 0;
   float globalZ_ = 0;
   std::uint64_t arrival_ = 0;

@@ -29,7 +29,7 @@ void Sprite::draw(DrawContext& ctx, const Affine& world) {
 
 void Sprite::drawTexture(DrawContext& ctx, const Affine& world, Size size, float u0, float v0, float u1, float v1) {
   if (!texture_ || texture_->missing || size.width <= 0 || size.height <= 0) return;
-  backend::DrawItem item;
+  backend::DrawItem& item = ctx.add();
   item.kind = backend::DrawItem::Kind::Image;
   item.source = texture_->name;
   quadOf(world, size, item.quad);
@@ -40,7 +40,6 @@ void Sprite::drawTexture(DrawContext& ctx, const Affine& world, Size size, float
   item.opacity = opacity();
   item.tint = color_;
   item.globalZ = globalZOrder();
-  ctx.add(item);
 }
 
 }  // namespace eng

@@ -77,27 +77,52 @@ class Delay final : public IntervalAction {
   void update(float) override {}
 };
 
-class Instant final : public Action {
+// Hides or shows its target.
+class Visibility final : public Action {
  public:
-  Instant(std::function<void(Node*)> fn, RefPtr<Ref> keep) : fn_(std::move(fn)), keep_(std::move(keep)) {}
+  explicit Visibility(bool visible) : visible_(visible) {}
   Ticks duration() const override { return 0; }
   Ticks step(Ticks dt) override {
-    auto fn = fn_;
-    RefPtr<Ref> keep = keep_;  // the call may stop this action
-    fn(target_);
+    target_->setVisible(visible_);
     return dt;
   }
 
  private:
-  std::function<void(Node*)> fn_;
+  bool visible_;
+};
+
+// Runs game code.
+class Call final : public Action {
+ public:
+  Call(std::function<void()> fn, RefPtr<Ref> keep) : fn_(std::move(fn)), keep_(std::move(keep)) {}
+  Ticks duration() const override { return 0; }
+  Ticks step(Ticks dt) override {
+    auto fn = fn_;
+    RefPtr<Ref> keep = keep_;  // the call may stop this action
+    fn();
+    return dt;
+  }
+
+ private:
+  std::function<void()> fn_;
   RefPtr<Ref> keep_;
 };
 
+// Steps and parts live in pooled memory, like the actions themselves.
+using ActionList = std::vector<RefPtr<Action>, pool::Allocator<RefPtr<Action>>>;
+
+template <class List>
+ActionList withoutEmpty(const List& list) {
+  ActionList kept;
+  kept.reserve(list.size());
+  for (const auto& a : list)
+    if (a) kept.push_back(a);
+  return kept;
+}
+
 class Sequence final : public Action {
  public:
-  explicit Sequence(std::vector<RefPtr<Action>> steps) : steps_(std::move(steps)) {
-    std::erase_if(steps_, [](const RefPtr<Action>& a) { return !a; });
-  }
+  explicit Sequence(ActionList steps) : steps_(std::move(steps)) {}
   Ticks duration() const override {
     Ticks sum = 0;
     for (const auto& s : steps_) {
@@ -122,15 +147,13 @@ class Sequence final : public Action {
   }
 
  private:
-  std::vector<RefPtr<Action>> steps_;
+  ActionList steps_;
   std::size_t index_ = 0;
 };
 
 class Spawn final : public Action {
  public:
-  explicit Spawn(std::vector<RefPtr<Action>> parts) : parts_(std::move(parts)) {
-    std::erase_if(parts_, [](const RefPtr<Action>& a) { return !a; });
-  }
+  explicit Spawn(ActionList parts) : parts_(std::move(parts)), done_(parts_.size(), false) {}
   Ticks duration() const override {
     Ticks longest = 0;
     for (const auto& p : parts_) {
@@ -161,8 +184,8 @@ class Spawn final : public Action {
   }
 
  private:
-  std::vector<RefPtr<Action>> parts_;
-  std::vector<bool> done_;
+  ActionList parts_;
+  std::vector<bool, pool::Allocator<bool>> done_;
 };
 
 class RepeatForever final : public Action {
@@ -235,17 +258,13 @@ RefPtr<Action> scaleTo(double s, float k) { return make<ScaleTo>(toTicks(s), k, 
 RefPtr<Action> scaleTo(double s, float kx, float ky) { return make<ScaleTo>(toTicks(s), kx, ky); }
 RefPtr<Action> rotateBy(double s, float deg) { return make<RotateBy>(toTicks(s), deg); }
 RefPtr<Action> delay(double s) { return make<Delay>(toTicks(s)); }
-RefPtr<Action> hide() {
-  return make<Instant>([](Node* n) { n->setVisible(false); }, nullptr);
-}
-RefPtr<Action> show() {
-  return make<Instant>([](Node* n) { n->setVisible(true); }, nullptr);
-}
-RefPtr<Action> call(std::function<void()> fn, RefPtr<Ref> keep) {
-  return make<Instant>([fn = std::move(fn)](Node*) { fn(); }, std::move(keep));
-}
-RefPtr<Action> sequence(std::vector<RefPtr<Action>> steps) { return make<Sequence>(std::move(steps)); }
-RefPtr<Action> spawn(std::vector<RefPtr<Action>> parts) { return make<Spawn>(std::move(parts)); }
+RefPtr<Action> hide() { return make<Visibility>(false); }
+RefPtr<Action> show() { return make<Visibility>(true); }
+RefPtr<Action> call(std::function<void()> fn, RefPtr<Ref> keep) { return make<Call>(std::move(fn), std::move(keep)); }
+RefPtr<Action> sequence(std::vector<RefPtr<Action>> steps) { return make<Sequence>(withoutEmpty(steps)); }
+RefPtr<Action> spawn(std::vector<RefPtr<Action>> parts) { return make<Spawn>(withoutEmpty(parts)); }
+RefPtr<Action> sequence(std::initializer_list<RefPtr<Action>> steps) { return make<Sequence>(withoutEmpty(steps)); }
+RefPtr<Action> spawn(std::initializer_list<RefPtr<Action>> parts) { return make<Spawn>(withoutEmpty(parts)); }
 RefPtr<Action> repeatForever(RefPtr<Action> inner) { return make<RepeatForever>(std::move(inner)); }
 RefPtr<Action> easeBackOut(RefPtr<Action> inner) {
   if (!dynamic_cast<IntervalAction*>(inner.get())) return inner;
@@ -259,7 +278,7 @@ RefPtr<Action> progressFromTo(double s, float from, float to) { return make<Prog
 
 // ---------------------------------------------------------------------------------------------
 
-struct ActionManager::Entry {
+struct ActionManager::Entry : pool::Pooled {
   RefPtr<Node> target;
   RefPtr<Action> action;
   Ticks elapsed = 0;

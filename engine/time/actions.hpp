@@ -1,10 +1,12 @@
 #pragma once
 // Actions: timed changes of a node, composed into sequences, spawns and endless repeats.
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/block_pool.hpp"
 #include "engine/core/geometry.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/time.hpp"
@@ -15,7 +17,8 @@ class Node;
 
 inline constexpr Ticks kForever = -1;
 
-class Action : public Ref {
+// Actions take their memory from the engine's block pool: a tap starts several of them.
+class Action : public Ref, public pool::Pooled {
  public:
   // Length in ticks; kForever for endless actions.
   virtual Ticks duration() const = 0;
@@ -56,6 +59,9 @@ RefPtr<Action> show();
 RefPtr<Action> call(std::function<void()> fn, RefPtr<Ref> keep = nullptr);
 RefPtr<Action> sequence(std::vector<RefPtr<Action>> steps);
 RefPtr<Action> spawn(std::vector<RefPtr<Action>> parts);
+// The same from a list written in place (sequence({a, b})), without a vector on the heap.
+RefPtr<Action> sequence(std::initializer_list<RefPtr<Action>> steps);
+RefPtr<Action> spawn(std::initializer_list<RefPtr<Action>> parts);
 RefPtr<Action> repeatForever(RefPtr<Action> inner);
 // Back-out easing of a timed action (a move or a scale).
 RefPtr<Action> easeBackOut(RefPtr<Action> inner);

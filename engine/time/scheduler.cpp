@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/block_pool.hpp"
 #include "engine/scene/node.hpp"
 
 namespace eng {
 
-struct Scheduler::Timer {
+// Timers and update records come and go with taps and popups: their memory is pooled.
+struct Scheduler::Timer : pool::Pooled {
   RefPtr<Node> target;
   const void* key = nullptr;
   std::function<void(float)> fn;
@@ -18,7 +20,7 @@ struct Scheduler::Timer {
   std::uint64_t seq = 0;
 };
 
-struct Scheduler::Update {
+struct Scheduler::Update : pool::Pooled {
   RefPtr<Node> target;
   bool alive = true;
 };

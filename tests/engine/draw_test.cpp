@@ -1,5 +1,8 @@
 #include "engine/scene/draw_context.hpp"
 
+#include <algorithm>
+#include <random>
+
 #include "engine/scene/sprite.hpp"
 #include "engine/scene/texture_cache.hpp"
 #include "tests/engine/world.hpp"
@@ -59,6 +62,33 @@ TEST_F(DrawOrder, RetexturingWithTheSameFileOpensNothing) {
   }
   EXPECT_EQ(h.runtime().textures().loads(), loads + 1);
   EXPECT_EQ(s->contentSize(), (eng::Size{20, 30}));
+}
+
+// The frame's order by global z is a stable sort's, for frames of a few z values (each item
+// copied once to its place) and of many (taken in turn), -0 and 0 being one value.
+TEST(FrameOrder, IsAStableSortByGlobalZ) {
+  std::mt19937 gen(3);
+  const float few[] = {0.0f, -0.0f, 3.0f, -1.0f, 2.5f};
+  for (int round = 0; round < 200; ++round) {
+    eng::backend::DrawList list;
+    eng::DrawContext ctx(list);
+    const std::size_t n = 1 + static_cast<std::size_t>(round) * 7 % 600;
+    std::uniform_int_distribution<int> pick(0, 4), many(-40, 40);
+    for (std::size_t i = 0; i < n; ++i) {
+      eng::backend::DrawItem& item = ctx.add();
+      item.globalZ = round % 3 == 2 ? static_cast<float>(many(gen)) / 4 : few[pick(gen)];
+      item.u0 = static_cast<float>(i);  // the visit order
+    }
+    std::vector<eng::backend::DrawItem> expected = list.items;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.globalZ < b.globalZ; });
+    ctx.finish();
+    ASSERT_EQ(list.items.size(), n);
+    for (std::size_t i = 0; i < n; ++i) {
+      ASSERT_EQ(list.items[i].u0, expected[i].u0) << "round " << round << " item " << i;
+      ASSERT_EQ(list.items[i].globalZ, expected[i].globalZ) << "round " << round << " item " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -96,13 +96,11 @@ std::optional<std::string> FolderAssets::read(std::string_view file) {
 }
 
 void RecordingRenderer::present(const backend::DrawList& frame) {
-  last_.design = frame.design;
-  last_.items.assign(frame.items.begin(), frame.items.end());
-  last_.clips.assign(frame.clips.begin(), frame.clips.end());
+  last_ = &frame;
   ++frames_;
 }
 
-bool RecordingRenderer::screenshot(const std::string& pngPath) { return painter && painter(last_, pngPath); }
+bool RecordingRenderer::screenshot(const std::string& pngPath) { return painter && painter(last(), pngPath); }
 
 Size FixedMetricText::measure(const backend::TextStyle& style, std::string_view text) {
   std::size_t chars = 0, widest = 0, lines = 1;

@@ -45,18 +45,23 @@ class FolderAssets final : public backend::Assets {
 // Reads width and height from a PNG file's header; empty when it is not a PNG.
 std::optional<backend::ImageInfo> readPngSize(const std::string& path);
 
-// Keeps the last frame's draw list; screenshots go through an optional painter.
+// Counts the frames presented; screenshots go through an optional painter. The last frame is
+// not copied: its list stays with whoever presented it (the stage keeps it until its next
+// frame, and its items point into the scene's nodes anyway), and is read only when a shot or
+// a test asks for it.
 class RecordingRenderer final : public backend::Renderer {
  public:
   void present(const backend::DrawList& frame) override;
   bool screenshot(const std::string& pngPath) override;
-  const backend::DrawList& last() const { return last_; }
+  // The last frame presented (an empty list before the first).
+  const backend::DrawList& last() const { return last_ ? *last_ : kNothing; }
   std::size_t frames() const { return frames_; }
   // Paints a draw list into a PNG (the desktop program installs a software painter).
   std::function<bool(const backend::DrawList&, const std::string&)> painter;
 
  private:
-  backend::DrawList last_;
+  static inline const backend::DrawList kNothing{};
+  const backend::DrawList* last_ = nullptr;
   std::size_t frames_ = 0;
 };
 
