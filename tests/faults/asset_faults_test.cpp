@@ -11,7 +11,9 @@
 #include "app/game_application.hpp"
 #include "app/globals.hpp"
 #include "engine/backend/headless/headless.hpp"
+#if CORVALEN_HAS_SDL
 #include "engine/backend/sdl/audio.hpp"
+#endif
 #include "engine/core/log.hpp"
 #include "engine/input/input_hub.hpp"
 #include "engine/scene/scene.hpp"
@@ -69,6 +71,8 @@ TEST(MissingImages, AreNamedInTheLogAndEveryScreenStillWorks) {
   }
 }
 
+#if CORVALEN_HAS_SDL
+// Heard through the desktop's sound output, so only where it is built.
 struct LogLines final : eng::LogSink {
   LogLines() { eng::setLogSink(this); }
   ~LogLines() override { eng::setLogSink(nullptr); }
@@ -117,5 +121,6 @@ TEST(MissingSounds, AreNamedInTheLogOnceAndTheGameGoesOn) {
   ASSERT_NE(stage.runningScene(), nullptr);
   EXPECT_EQ(stage.runningScene()->children().front()->className(), "LevelScreen");
 }
+#endif
 
 }  // namespace
