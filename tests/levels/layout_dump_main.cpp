@@ -5,14 +5,11 @@
 #include <cstdio>
 
 #include "app/globals.hpp"
-#include "engine/backend/headless/harness.hpp"
-#include "engine/scene/scene.hpp"
 #include "engine/scene/sprite.hpp"
 #include "engine/services/store.hpp"
-#include "engine/stage/stage.hpp"
 #include "levels/tile_counts.hpp"
-#include "play/play_area.hpp"
 #include "tests/app/shared_state.hpp"
+#include "tests/levels/play_level.hpp"
 
 namespace {
 
@@ -25,19 +22,11 @@ void printBox(const char* label, const eng::Node* n) {
   std::printf(" %s=(%a,%a,%a,%a)", label, b.minX(), b.minY(), b.maxX(), b.maxY());
 }
 
-// Builds the level's play area with the layout factors start-up sets and prints its board.
+// Builds the level's play area as the game starts it and prints its board.
 void dumpLevel(int level) {
   test::ResetSharedState();
   eng::headless::Harness h;
-  isIphon5 = 1;
-  Scale_XY = 0.8f;
-  SelectedPlayArea = level;
-  eng::RefPtr<eng::Scene> scene = PlayArea::createScene();
-  h.stage().runWithScene(scene);
-  h.runFor(1.0);
-  const PlayArea* area = nullptr;
-  for (const auto& child : scene->children())
-    if (auto* a = dynamic_cast<const PlayArea*>(child.get())) area = a;
+  const PlayArea* area = test::PlayLevel(h, level);
   const int n = TileCountOfLevel(level);
   std::printf("level %d tiles %d\n", level, n);
   if (!area) {
