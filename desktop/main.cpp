@@ -50,8 +50,9 @@ int runHeadless(const corvalen::Options& options) {
   }
   corvalen::GameHooks hooks = corvalen::standardHooks();
   runner = std::make_unique<corvalen::Runner>(runtime, hooks, stdout);
-  runner->screenshot = [&renderer](const std::string& path) { return renderer.screenshot(path); };
-  if (!canPaint) {
+  if (canPaint) {
+    runner->screenshot = [&renderer](const std::string& path) { return renderer.screenshot(path); };
+  } else {
     runner->screenshot = [](const std::string& path) {
       eng::logMessage(eng::LogLevel::Warn, "shot", "shot is not available in this build (built without SDL); " + path + " not written");
       return true;  // said plainly above; the run goes on
