@@ -13,12 +13,14 @@
 #include "app/obj_class.hpp"
 #include "desktop/trace.hpp"
 #include "engine/backend/headless/headless.hpp"
+#if CORVALEN_HAS_SDL
 #include "engine/backend/sdl/audio.hpp"
 #include "engine/backend/sdl/host.hpp"
 #include "engine/backend/sdl/painter.hpp"
 #include "engine/backend/sdl/renderer.hpp"
 #include "engine/backend/sdl/text.hpp"
 #include "engine/backend/sdl/window.hpp"
+#endif
 #include "engine/core/log.hpp"
 #include "engine/services/runtime.hpp"
 #include "engine/services/store.hpp"
@@ -56,12 +58,14 @@ GameHooks standardHooks() {
   return hooks;
 }
 
-void installPainter(eng::headless::RecordingRenderer& renderer, eng::headless::FolderAssets& assets) {
+#if CORVALEN_HAS_SDL
+bool installPainter(eng::headless::RecordingRenderer& renderer, eng::headless::FolderAssets& assets) {
   // One painter for the run, so each image is loaded once however many shots are taken.
   auto painter = std::make_shared<eng::sdl::OffscreenPainter>(assets);
   renderer.painter = [painter](const eng::backend::DrawList& list, const std::string& path) {
     return painter->savePng(list, path);
   };
+  return true;
 }
 
 int runWindow(const Options& options, const std::string& defaultStore) {
@@ -132,5 +136,14 @@ int runWindow(const Options& options, const std::string& defaultStore) {
   runtime.setEventSink(nullptr);
   return 0;
 }
+#else
+// Built without SDL: no painter and no window; the headless run works as everywhere.
+bool installPainter(eng::headless::RecordingRenderer&, eng::headless::FolderAssets&) { return false; }
+
+int runWindow(const Options&, const std::string&) {
+  std::fputs("corvalen: this build has no window (built without SDL); run it with --headless\n", stderr);
+  return 1;
+}
+#endif
 
 }  // namespace corvalen

@@ -9,6 +9,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless xvfb xauth)
 
+# install_packages [apt-get install options...]: installs what PACKAGES lists and is missing.
 install_packages() {
   local missing=()
   for p in "${PACKAGES[@]}"; do
@@ -19,7 +20,7 @@ install_packages() {
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$@" "${missing[@]}" >/dev/null
   fi
 }
 

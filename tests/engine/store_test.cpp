@@ -16,6 +16,7 @@
 #include <iterator>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -438,10 +439,16 @@ class CrashChild {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    const std::string binary = std::string(CORVALEN_TEST_BINARY_DIR) + "/store_crash_child";
-    const std::string arg = file.string();
-    char* argv[] = {const_cast<char*>(binary.c_str()), const_cast<char*>(arg.c_str()), nullptr};
-    if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    // A cross build's child runs through the same emulator as this test.
+    std::vector<std::string> words;
+    std::istringstream emulator(CORVALEN_TEST_EMULATOR);
+    for (std::string w; emulator >> w;) words.push_back(w);
+    words.push_back(std::string(CORVALEN_TEST_BINARY_DIR) + "/store_crash_child");
+    words.push_back(file.string());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
   }

@@ -17,9 +17,11 @@
 #include "app/game_application.hpp"
 #include "app/globals.hpp"
 #include "engine/backend/headless/headless.hpp"
+#if CORVALEN_HAS_SDL
 #include "engine/backend/sdl/audio.hpp"
 #include "engine/backend/sdl/painter.hpp"
 #include "engine/backend/sdl/text.hpp"
+#endif
 #include "engine/core/log.hpp"
 #include "engine/input/input_hub.hpp"
 #include "engine/scene/scene.hpp"
@@ -84,6 +86,8 @@ TEST(MissingImages, AreNamedInTheLogAndEveryScreenStillWorks) {
   }
 }
 
+#if CORVALEN_HAS_SDL
+// Heard through the desktop's sound output, so only where it is built.
 struct LogLines final : eng::LogSink {
   LogLines() { eng::setLogSink(this); }
   ~LogLines() override { eng::setLogSink(nullptr); }
@@ -132,6 +136,7 @@ TEST(MissingSounds, AreNamedInTheLogOnceAndTheGameGoesOn) {
   ASSERT_NE(stage.runningScene(), nullptr);
   EXPECT_EQ(stage.runningScene()->children().front()->className(), "LevelScreen");
 }
+#endif
 
 // What stands in an asset's place.
 enum class Bad { Folder, Empty, Fifo, Device, Garbage, HugeUnclosedList, NanList, ExtremeList };
@@ -246,6 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"GarbageImages", Bad::Garbage, kImages, kImageMissing}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#if CORVALEN_HAS_SDL
 constexpr const char* kBadNames[] = {"Folder", "Empty", "Fifo", "Device", "Garbage"};
 
 class BadFilesForSdl : public ::testing::TestWithParam<Bad> {};
@@ -295,5 +301,6 @@ TEST_P(BadFilesForSdl, SoundsImagesAndFontsAreMissingWithOneLogLineEach) {
 INSTANTIATE_TEST_SUITE_P(Table, BadFilesForSdl,
                          ::testing::Values(Bad::Folder, Bad::Empty, Bad::Fifo, Bad::Device, Bad::Garbage),
                          [](const auto& info) { return std::string(kBadNames[static_cast<int>(info.param)]); });
+#endif
 
 }  // namespace

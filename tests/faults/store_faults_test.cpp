@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -299,9 +300,12 @@ TEST_F(StoreFault, KilledInPlayTheNextStartFindsAConsistentStoreWithEveryFlushed
     SCOPED_TRACE("round " + std::to_string(round));
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      // Dies with this test, also when a time-out kills it before it kills the child.
+      if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(1);
       close(fds[0]);
       monkey::Options options;
       options.seed = 100 + static_cast<std::uint64_t>(round);

@@ -6,23 +6,13 @@
 #include "levels/tile_counts.hpp"
 #include "play/play_area.hpp"
 #include "tests/app/game_world.hpp"
+#include "tests/levels/play_level.hpp"
 
 namespace {
 
 class EveryLevel : public test::GameWorld, public ::testing::WithParamInterface<int> {
  protected:
-  // Builds and runs the play area of the level with the layout factors start-up sets.
-  PlayArea* Play(int level) {
-    isIphon5 = 1;
-    Scale_XY = 0.8f;
-    SelectedPlayArea = level;
-    eng::RefPtr<eng::Scene> scene = PlayArea::createScene();
-    h.stage().runWithScene(scene);
-    h.runFor(1.0);
-    for (const auto& child : scene->children())
-      if (auto* area = dynamic_cast<PlayArea*>(child.get())) return area;
-    return nullptr;
-  }
+  PlayArea* Play(int level) { return test::PlayLevel(h, level); }
 };
 
 // Every level builds its board from its own layout: N tiles on the board at the positions its

@@ -5,11 +5,13 @@ set(extra "")
 if(first MATCHES "^# args: (.*)$")
   separate_arguments(extra UNIX_COMMAND "${CMAKE_MATCH_1}")
 endif()
+# EMULATOR (a cross build's, for example "qemu-aarch64 -L /usr/aarch64-linux-gnu") runs the program.
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 get_filename_component(name "${SCRIPT}" NAME_WE)
 set(store "${WORK}/${name}.store.json")
 file(REMOVE "${store}" "${store}.bak")
 execute_process(
-  COMMAND "${PROGRAM}" --headless --trace --store "${store}" ${extra} --script "${SCRIPT}"
+  COMMAND ${emulator} "${PROGRAM}" --headless --trace --store "${store}" ${extra} --script "${SCRIPT}"
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 file(WRITE "${WORK}/${name}.trace" "${out}")
 if(NOT rc EQUAL 0)
