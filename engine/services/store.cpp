@@ -8,7 +8,10 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <cmath>
 #include <ctime>
+#include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -245,12 +248,26 @@ std::string shortened(const std::string& text) {
 // kMaxNesting only a count is kept, so no depth reaches the call stack.
 class StoreReader final : public nlohmann::json_sax<json> {
  public:
+  // A number too large for a double, which stops the parser: where it ends, its text, and the
+  // store key it lies under (empty when it lies under none).
+  struct Overflow {
+    std::size_t position = 0;
+    std::string token, key;
+  };
+  using Overflowed = std::map<std::string, std::string, std::less<>>;  // key -> the number's text
+
+  // `overflowed` names the keys whose values held such a number in an earlier pass: their
+  // values are dropped.
   StoreReader(const fs::path& file, StoreEntries& entries, Foreign& foreign, std::vector<std::string>& notes,
-              std::string& error)
-      : file_(file), entries_(entries), foreign_(foreign), notes_(notes), error_(error) {}
+              std::string& error, const Overflowed& overflowed)
+      : file_(file), entries_(entries), foreign_(foreign), notes_(notes), error_(error), overflowed_(overflowed) {}
+
+  // The number that stopped the last parse, if one did.
+  const std::optional<Overflow>& overflow() const { return overflow_; }
 
   bool null() override { return other("null", "null"); }
   bool boolean(bool value) override {
+    if (dropsValue()) return true;
     if (depth_ != 1) return other(value ? "true" : "false", "boolean");
     entries_.insert_or_assign(key_, value);
     return true;
@@ -259,9 +276,15 @@ class StoreReader final : public nlohmann::json_sax<json> {
   bool number_unsigned(number_unsigned_t n) override {
     return integer(n <= static_cast<number_unsigned_t>(INT_MAX), static_cast<number_integer_t>(n), std::to_string(n));
   }
-  bool number_float(number_float_t, const string_t& text) override {
+  bool number_float(number_float_t value, const string_t& text) override {
+    if (dropsValue()) return true;
     if (depth_ != 1) return other(text, "number");
-    keep(text, "not a whole number");
+    // A whole number written as a float ("40.0", "4e1") is that int.
+    if (std::isfinite(value) && std::trunc(value) == value && value >= INT_MIN && value <= INT_MAX) {
+      entries_.insert_or_assign(key_, static_cast<int>(value));
+    } else {
+      keep(text, std::isfinite(value) && std::trunc(value) == value ? "out of the int range" : "not a whole number");
+    }
     return true;
   }
   bool string(string_t& value) override { return other(json(value).dump(), "string"); }
@@ -276,6 +299,11 @@ class StoreReader final : public nlohmann::json_sax<json> {
       entries_.erase(key);
       foreign_.erase(key);
       key_ = key;
+      const auto it = overflowed_.find(key);
+      skipping_ = it != overflowed_.end();
+      if (skipping_)
+        notes_.push_back("store file " + quoted(file_) + ": dropped key " + printable(key_) + ": it holds " + shortened(it->second) +
+                         ", a number beyond the range of a double (the game cannot read it; it is left out of the file)");
     } else if (!dropping_) {
       separate();
       text_ += json(key).dump();
@@ -284,13 +312,20 @@ class StoreReader final : public nlohmann::json_sax<json> {
     }
     return true;
   }
-  bool parse_error(std::size_t, const std::string&, const json::exception& e) override {
+  bool parse_error(std::size_t position, const std::string& token, const json::exception& e) override {
     error_ = std::string("is damaged (not valid JSON: ") + e.what() + ")";
+    // out_of_range.406: a number too large for a double. The parser cannot go on past it, so
+    // the caller blanks it out and reads the file again.
+    constexpr int kNumberOverflow = 406;
+    if (e.id == kNumberOverflow && depth_ >= 1) overflow_ = Overflow{position, token, key_};
     return false;
   }
 
  private:
+  // A value under a key that an earlier pass found holding a number beyond a double.
+  bool dropsValue() const { return depth_ == 1 && skipping_; }
   bool integer(bool inRange, number_integer_t n, const std::string& text) {
+    if (dropsValue()) return true;
     if (depth_ != 1) return other(text, "number");
     if (inRange) {
       entries_.insert_or_assign(key_, static_cast<int>(n));
@@ -302,6 +337,7 @@ class StoreReader final : public nlohmann::json_sax<json> {
   // A value of another kind, or any value inside an array or object.
   bool other(const std::string& text, const char* kind) {
     if (depth_ == 0) return notAnObject(kind);
+    if (dropsValue()) return true;
     if (depth_ == 1) {
       keep(text, "only bools and ints are read");
     } else if (!dropping_) {
@@ -320,7 +356,7 @@ class StoreReader final : public nlohmann::json_sax<json> {
       text_.clear();
       first_.clear();
       afterKey_ = false;
-      dropping_ = false;
+      dropping_ = skipping_;
     }
     ++depth_;
     if (dropping_) return true;
@@ -357,11 +393,12 @@ class StoreReader final : public nlohmann::json_sax<json> {
   void keep(const std::string& text, const char* why) {
     foreign_.insert_or_assign(key_, text);
     notes_.push_back("store file " + quoted(file_) + ": skipped key " + printable(key_) + " holding " + shortened(text) + " (" +
-                     why + "; the key reads as missing, the value stays in the file)");
+                     why + "; the key reads as missing, and the value stays in the file until the game sets the key)");
   }
   void dropped() {
     text_.clear();
     dropping_ = false;
+    if (skipping_) return;  // noted with its key
     notes_.push_back("store file " + quoted(file_) + ": dropped key " + printable(key_) + ": its value is nested more than " +
                      std::to_string(kMaxNesting) + " levels deep (the game cannot read it; it is left out of the file)");
   }
@@ -381,18 +418,50 @@ class StoreReader final : public nlohmann::json_sax<json> {
   std::vector<bool> first_;  // per open level of text_: no value written in it yet
   bool afterKey_ = false;    // text_ ends with "key":
   bool dropping_ = false;    // the value under key_ is too deep; only depth_ is kept
+  const Overflowed& overflowed_;
+  bool skipping_ = false;  // key_ is one of overflowed_
+  std::optional<Overflow> overflow_;
 };
 
+// Numbers beyond a double's range a file may hold before it counts as damaged.
+constexpr int kMaxOverflows = 16;
+
 // Reads the store's JSON object; the notes say which keys were skipped and why.
+// A number too large for a double (1e400) stops nlohmann's parser, though it is valid JSON: it
+// is blanked out in a copy of the text and the file read again, and the key it lies under is
+// dropped, so that it costs that key only.
 bool parseStore(const std::string& bytes, const fs::path& file, StoreEntries& entries, Foreign& foreign,
                 std::vector<std::string>& notes, std::string& error) {
-  StoreReader reader(file, entries, foreign, notes, error);
-  try {
-    return json::sax_parse(bytes, &reader);
-  } catch (const json::exception& e) {
-    error = std::string("is damaged (not valid JSON: ") + e.what() + ")";
-    return false;
+  StoreReader::Overflowed overflowed;
+  std::string blanked;
+  const std::string* text = &bytes;
+  for (int pass = 0; pass <= kMaxOverflows; ++pass) {
+    entries.clear();
+    foreign.clear();
+    notes.clear();
+    error.clear();
+    StoreReader reader(file, entries, foreign, notes, error, overflowed);
+    try {
+      if (json::sax_parse(*text, &reader)) return true;
+    } catch (const json::exception& e) {
+      error = std::string("is damaged (not valid JSON: ") + e.what() + ")";
+      return false;
+    }
+    const auto& overflow = reader.overflow();
+    // The number ends where the parser stopped; "null" and spaces take its place (a number
+    // beyond a double has at least five characters).
+    if (!overflow || overflow->key.empty() || overflow->token.size() < 4) return false;
+    const std::size_t at = text->rfind(overflow->token, std::min(overflow->position, text->size()));
+    if (at == std::string::npos) return false;
+    if (text == &bytes) {
+      blanked = bytes;
+      text = &blanked;
+    }
+    blanked.replace(at, overflow->token.size(), "null" + std::string(overflow->token.size() - 4, ' '));
+    overflowed.emplace(overflow->key, overflow->token);
   }
+  error = "is damaged (more than " + std::to_string(kMaxOverflows) + " numbers beyond the range of a double)";
+  return false;
 }
 
 struct LoadAttempt {
@@ -514,7 +583,12 @@ void Store::load() {
       logMessage(LogLevel::Error, kTag, mainText + "; " + bakText + "; starting with an empty store");
     }
   }
-  for (const std::string& note : used.notes) logMessage(LogLevel::Warn, kTag, note);
+  // One line per key skipped, up to a point: a file of a million bad keys gets a summary.
+  constexpr std::size_t kMaxNotes = 20;
+  for (std::size_t i = 0; i < used.notes.size() && i < kMaxNotes; ++i) logMessage(LogLevel::Warn, kTag, used.notes[i]);
+  if (used.notes.size() > kMaxNotes)
+    logMessage(LogLevel::Warn, kTag,
+               "store file: " + std::to_string(used.notes.size() - kMaxNotes) + " more keys skipped or dropped as above");
 }
 
 bool Store::getBool(std::string_view key, bool fallback) const {

@@ -294,9 +294,12 @@ TEST_F(StoreFileTest, ValueTheGameCannotReadIsSkippedAndTheOtherKeysLoad) {
       {"int maximum", "2147483647", {{"Bad", INT_MAX}}, "2147483647", nullptr},
       {"below the int range", "-2147483649", {}, "-2147483649", "out of the int range"},
       {"above the int range", "2147483648", {}, "2147483648", "out of the int range"},
-      {"beyond 64 bits", "99999999999999999999", {}, "99999999999999999999", "not a whole number"},
+      {"beyond 64 bits", "99999999999999999999", {}, "99999999999999999999", "out of the int range"},
       {"fraction", "2.5", {}, "2.5", "not a whole number"},
-      {"huge", "1e308", {}, "1e308", "not a whole number"},
+      {"huge", "1e308", {}, "1e308", "out of the int range"},
+      {"whole number as a float", "-4.0e1", {{"Bad", -40}}, "-40", nullptr},
+      {"not a number", "1e400", {}, "", "a number beyond the range of a double"},
+      {"not a number, nested", "[1,{\"x\":-1e999},[1e400]]", {}, "", "a number beyond the range of a double"},
       {"string", "\"7\"", {}, "\"7\"", "only bools and ints"},
       {"nested 256 levels", nested(256, "[", "1.5", "]"), {}, nested(256, "[", "1.5", "]"), "only bools and ints"},
       {"mixed, 256 levels", nested(127, "{\"k\":[", "{\"a\":1,\"b\":[null,\"x\"]}", "]}"), {},
@@ -334,6 +337,17 @@ TEST_F(StoreFileTest, ValueTheGameCannotReadIsSkippedAndTheOtherKeysLoad) {
       EXPECT_EQ(doc["Bad"], nlohmann::json::parse(c.written));
     }
   }
+}
+
+// A file of many keys the game cannot read logs a line for the first few and one summary.
+TEST_F(StoreFileTest, ManySkippedKeysAreSummedUpInOneLine) {
+  std::string file = "{\"Level\": 40";
+  for (int i = 0; i < 1000; ++i) file += ", \"K" + std::to_string(i) + "\": null";
+  writeText(main_, file + "}");
+  const Store store(main_);
+  EXPECT_EQ(store.getInt("Level"), 40);
+  ASSERT_EQ(log_.lines.size(), 21u) << log_.dump();
+  EXPECT_TRUE(log_.mentions("980 more keys skipped")) << log_.dump();
 }
 
 TEST_F(StoreFileTest, EachDamagedFileIsKeptUnderItsOwnName) {

@@ -230,12 +230,14 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"MarkerObject", Text(Progress("", R"("FirstTimeLaunchQX": {}, )")), kNothing, kMainLevel, 7,
                   "\"FirstTimeLaunchQX\" holding {}", false},
         StartCase{"MarkerMissingBackupOlder", Text(Progress("", "")), Text(kBackup), kMainLevel, 7, nullptr, false},
-        // One bad number costs its key only (it reads as missing); a number the JSON reader
-        // cannot hold at all makes the file one that does not parse.
+        // One bad number costs its key only (it reads as missing); a number beyond a double's
+        // range is dropped with its key. A whole number written as a float is that int.
         StartCase{"HintFraction", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 40, "TotalHint": 2.5})"), Text(kBackup),
                   kMainLevel, 0, "\"TotalHint\" holding 2.5 (not a whole number", false},
         StartCase{"HintHuge", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 40, "TotalHint": 1e308})"), Text(kBackup),
-                  kMainLevel, 0, "\"TotalHint\" holding 1e308 (not a whole number", false},
+                  kMainLevel, 0, "\"TotalHint\" holding 1e308 (out of the int range", false},
+        StartCase{"HintWholeFloat", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 4e1, "TotalHint": 7.0, "SelectedTheme": 1.0})"), Text(kBackup),
+                  kMainLevel, 7, nullptr, false},
         StartCase{"HintAboveInt", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 40, "TotalHint": 2147483648})"),
                   Text(kBackup), kMainLevel, 0, "\"TotalHint\" holding 2147483648 (out of the int range", false},
         StartCase{"HintBelowInt", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 40, "TotalHint": -2147483649})"),
@@ -245,7 +247,11 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"MarkerFraction", Text(Progress("", R"("FirstTimeLaunchQX": 0.5, )")), kNothing, kMainLevel, 7,
                   "\"FirstTimeLaunchQX\" holding 0.5", false},
         StartCase{"NumberBeyondDouble", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 40, "TotalHint": 1e400})"),
-                  Text(kBackup), kBackupLevel, 7, "number overflow", true},
+                  Text(kBackup), kMainLevel, 0,
+                  "dropped key \"TotalHint\": it holds 1e400, a number beyond the range of a double", false},
+        StartCase{"NumbersBeyondDoubleInAValue",
+                  Text(Progress(R"("X": [1e400, {"y": -1e999}], "Y": 123456789e999999, )")), Text(kBackup), kMainLevel, 7,
+                  "dropped key \"Y\": it holds 123456789e999999", false},
         // Files that do not parse.
         StartCase{"CutShort", Text("{\n  \"FirstTimeLaunchQX\": true,\n  \"LevelO"), Text(kBackup), kBackupLevel, 7,
                   "not valid JSON", true},
