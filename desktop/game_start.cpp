@@ -73,7 +73,7 @@ int runWindow(const Options& options, const std::string& defaultStore) {
   eng::sdl::SdlWindow window(assets);
   if (!window.ok()) return 1;
   eng::sdl::SdlText text(assets);
-  // The device opens once the first frame is on screen: the window does not wait for it, and
+  // The device opens once the first frame is done: the window does not wait for it, and
   // the music asked for at launch starts then.
   eng::sdl::SdlAudio audio(assets, false);
   eng::sdl::DesktopHost host;
@@ -107,20 +107,24 @@ int runWindow(const Options& options, const std::string& defaultStore) {
   // passed, capped so that a blocking dialog or a dragged window does not make timers jump.
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  // The first frame is drawn at once.
+  // The first frame is drawn at once; every later one is paced, whether or not a frame reached
+  // the screen (a window minimised from the start presents none), and opens the audio.
+  bool started = false;
   runner->beforeFrame = [&] {
     if (!window.pump(runtime, app)) return false;
-    if (window.renderer().frames() > 0) {
+    if (started) {
       audio.open();
       const double interval = eng::toSeconds(runtime.stage().frameInterval());
       std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval)));
     }
+    started = true;
     last = Clock::now();
     return true;
   };
+  int status = 0;
   if (!options.script.empty()) {
     // A script keeps the virtual clock: every frame lasts one frame interval.
-    runner->playScript(options.script, [&trace] { trace.flush(); });
+    if (!runner->playScript(options.script, [&trace] { trace.flush(); })) status = 1;
   } else {
     auto previous = Clock::now();
     while (!runner->quitRequested()) {
@@ -134,7 +138,7 @@ int runWindow(const Options& options, const std::string& defaultStore) {
   window.renderer().removeOverlay(reward);
   eng::setLogSink(nullptr);
   runtime.setEventSink(nullptr);
-  return 0;
+  return status;
 }
 #else
 // Built without SDL: no painter and no window; the headless run works as everywhere.

@@ -109,7 +109,8 @@ bool Runner::playScript(const std::string& path, const std::function<void()>& af
   }
   std::string line, error;
   int lineNumber = 0;
-  while (!quit_ && readScriptLine(in, line)) {
+  ScriptRead read = ScriptRead::End;
+  while (!quit_ && (read = readScriptLine(in, line)) == ScriptRead::Line) {
     if (auto e = parseScriptLine(line, ++lineNumber, error)) {
       feed(*e);
     } else if (!error.empty()) {
@@ -117,9 +118,12 @@ bool Runner::playScript(const std::string& path, const std::function<void()>& af
     }
     if (afterLine) afterLine();
   }
-  // A folder opens but cannot be read: say so rather than play an empty script in silence.
-  if (std::ferror(in)) eng::logMessage(eng::LogLevel::Error, "script", "cannot read " + path);
   if (in != stdin) std::fclose(in);
+  // A folder opens but cannot be read: a failure, as a missing script is.
+  if (read == ScriptRead::Error) {
+    eng::logMessage(eng::LogLevel::Error, "script", "cannot read " + path);
+    return false;
+  }
   if (!quit_) finish();
   return true;
 }

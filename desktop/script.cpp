@@ -64,15 +64,17 @@ std::optional<ScriptEvent> parseScriptLine(std::string_view raw, int lineNumber,
   return e;
 }
 
-bool readScriptLine(std::FILE* in, std::string& line) {
+ScriptRead readScriptLine(std::FILE* in, std::string& line) {
   char* buffer = nullptr;
   std::size_t capacity = 0;
   const ssize_t n = ::getline(&buffer, &capacity, in);
   if (n >= 0) line.assign(buffer, static_cast<std::size_t>(n));
   std::free(buffer);
-  if (n < 0) return false;
+  // getline fails without setting the stream's error flag when memory runs out: only the end
+  // of the file is an end.
+  if (n < 0) return std::feof(in) && !std::ferror(in) ? ScriptRead::End : ScriptRead::Error;
   if (!line.empty() && line.back() == '\n') line.pop_back();
-  return true;
+  return ScriptRead::Line;
 }
 
 std::vector<ScriptEvent> parseScript(std::string_view text, std::vector<std::string>& errors) {

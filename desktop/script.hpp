@@ -21,9 +21,12 @@ struct ScriptEvent {
 // them a time the clock cannot hold (beyond about 7.7e13 s, see eng::kMaxTicks).
 std::optional<ScriptEvent> parseScriptLine(std::string_view line, int lineNumber, std::string& error);
 
-// Reads the next line of a script file whole, whatever its length, without its newline;
-// false at the end of the file.
-bool readScriptLine(std::FILE* in, std::string& line);
+// What reading one line of a script file gave.
+enum class ScriptRead { Line, End, Error };
+
+// Reads the next line of a script file whole, whatever its length, without its newline. Error
+// when the file cannot be read (a folder, no memory for the line), End at its end.
+ScriptRead readScriptLine(std::FILE* in, std::string& line);
 
 // Parses a whole script; malformed lines are reported in errors and skipped.
 std::vector<ScriptEvent> parseScript(std::string_view text, std::vector<std::string>& errors);

@@ -1,6 +1,7 @@
 #include "engine/input/input_hub.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/core/block_pool.hpp"
@@ -75,8 +76,12 @@ void InputHub::rankOwners() {
   walkBuffer_.clear();
   drawnCount_ = 0;
   if (Node* root = stage_.runningScene(); root && !owners_.empty()) walk(root);
+  // Higher global z first, then drawn later first. A NaN global z ranks below every number and
+  // level with other NaNs, so the order stays strict and weak (std::sort needs it).
   std::sort(ranked_.begin(), ranked_.end(), [](const Ranked& a, const Ranked& b) {
-    if (a.globalZ != b.globalZ) return a.globalZ > b.globalZ;
+    const bool aNan = std::isnan(a.globalZ), bNan = std::isnan(b.globalZ);
+    if (aNan != bNan) return bNan;
+    if (!aNan && a.globalZ != b.globalZ) return a.globalZ > b.globalZ;
     return a.drawn > b.drawn;
   });
 }

@@ -1,6 +1,9 @@
 #include "desktop/runner.hpp"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -89,7 +92,7 @@ TEST_P(ScriptReading, LinesOfAnyLengthAreReadWholeAndCounted) {
   std::vector<std::pair<int, ScriptEvent::Kind>> events;
   std::vector<int> errorLines;
   std::string line, error;
-  for (int n = 1; corvalen::readScriptLine(in, line); ++n) {
+  for (int n = 1; corvalen::readScriptLine(in, line) == corvalen::ScriptRead::Line; ++n) {
     if (auto e = corvalen::parseScriptLine(line, n, error)) {
       events.emplace_back(e->line, e->kind);
     } else if (!error.empty()) {
@@ -178,6 +181,18 @@ class Trace : public ::testing::Test {
     runner.finish();
     eng::setLogSink(nullptr);
     h.runtime().setEventSink(nullptr);
+    return lines();
+  }
+  // Plays a script file as the program does: whether it played, and the trace.
+  std::pair<bool, std::vector<std::string>> play(const std::string& path) {
+    corvalen::Runner runner(h.runtime(), {}, out);
+    corvalen::Trace trace(out, [&runner] { return runner.traceTime(); });
+    eng::setLogSink(&trace);
+    const bool played = runner.playScript(path, {});
+    eng::setLogSink(nullptr);
+    return {played, lines()};
+  }
+  std::vector<std::string> lines() {
     std::fflush(out);
     std::vector<std::string> lines;
     std::istringstream in(std::string(buffer, size));
@@ -215,6 +230,34 @@ TEST_F(Trace, ScriptDrivesTheSceneAndTheTraceReportsItAtFrameTimes) {
       "1.500 log \"back 6\"",
   };
   EXPECT_EQ(lines, expected);
+}
+
+// A script that cannot be opened or read is a failure with one log line naming it (the
+// program then exits 1); a readable one plays.
+TEST_F(Trace, UnreadableScriptFailsWithOneLine) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("corvalen-script-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string script = (folder / "back.script").string();
+  std::FILE* f = std::fopen(script.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("at 1 back\n", f);
+  std::fclose(f);
+  const std::string missing = (folder / "absent.script").string();
+  struct Case {
+    std::string path;
+    bool played;
+    std::string line;
+  };
+  for (const Case& c : {Case{missing, false, "0.000 log \"cannot open " + missing + "\""},
+                        Case{folder.string(), false, "0.000 log \"cannot read " + folder.string() + "\""},
+                        Case{script, true, "1.000 log \"back 6\""}}) {
+    const auto before = static_cast<std::ptrdiff_t>(lines().size());
+    const auto [played, trace] = play(c.path);
+    EXPECT_EQ(played, c.played) << c.path;
+    EXPECT_EQ(std::vector<std::string>(trace.begin() + before, trace.end()), std::vector<std::string>{c.line}) << c.path;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(Trace, InputTakesTheFrameEndingAtItsTimeAndDumpsWaitForTheirs) {

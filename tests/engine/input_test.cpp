@@ -1,5 +1,7 @@
 #include "engine/input/input_hub.hpp"
 
+#include <cmath>
+
 #include "engine/scene/menu.hpp"
 #include "engine/services/runtime.hpp"
 #include "tests/engine/world.hpp"
@@ -77,6 +79,29 @@ TEST_F(Input, TopmostFirstAndMovedOnlyToListenersThatGotTheBegan) {
   h.step();
   EXPECT_EQ(log, (std::vector<std::string>{"above:began", "child:began", "below:began", "above:moved", "child:moved",
                                            "below:moved", "above:ended", "child:ended", "below:ended"}));
+}
+
+// A NaN global z (a bad animation value) ranks below every number, its owners among
+// themselves drawn later first; the others keep their order, and sorting them reads nothing
+// out of range (the owners are enough for the sort's insertion pass to run unguarded).
+TEST_F(Input, NanGlobalZRanksLastAndLeavesTheOthersInOrder) {
+  constexpr int kOwners = 40;
+  auto zOf = [](int i) { return i % 7 == 3 ? std::nanf("") : static_cast<float>((i * 5) % 4); };
+  std::vector<eng::RefPtr<test::Probe>> owners;
+  for (int i = 0; i < kOwners; ++i) {
+    owners.push_back(addProbe());
+    owners.back()->setGlobalZOrder(zOf(i));
+    listen(owners.back().get(), "p" + std::to_string(i));
+  }
+  h.touchDown({10, 10});
+  h.step();
+  std::vector<std::string> expected;
+  for (int z = 3; z >= 0; --z)
+    for (int i = kOwners - 1; i >= 0; --i)
+      if (zOf(i) == static_cast<float>(z)) expected.push_back("p" + std::to_string(i) + ":began");
+  for (int i = kOwners - 1; i >= 0; --i)
+    if (std::isnan(zOf(i))) expected.push_back("p" + std::to_string(i) + ":began");
+  EXPECT_EQ(log, expected);
 }
 
 TEST_F(Input, MenuSwallowsTouchesOnItsItemsOnly) {

@@ -397,6 +397,27 @@ TEST_F(PainterTest, NameRewrittenInPlaceDrawsTheNewPicture) {
   EXPECT_TRUE(sdltest::near(sdltest::pixelAt(painter.paint(list), {150, 150}), {0, 255, 0, 255}));
 }
 
+// A file that cannot be decoded draws nothing, from the first frame on, turned or not: its
+// remembered picture has no texture, also when found again through its name's address.
+TEST_F(PainterTest, UndecodableFileDrawsNothingOnLaterFrames) {
+  folder.solid("whole.png", 64, 64, {255, 255, 255, 255});
+  std::filesystem::copy_file(folder.file("whole.png"), folder.file("cut.png"));
+  std::filesystem::resize_file(folder.file("cut.png"), 40);  // the header, then nothing
+  sdltest::LogCapture logs;
+  eng::headless::FolderAssets assets(folder.str());
+  eng::sdl::OffscreenPainter painter(assets);
+  DrawList list;
+  list.items.push_back(placed("cut.png", 100, 100, 200, 200, 255, {250, 40, 40}));
+  DrawItem turned = placed("cut.png", 0, 0, 0, 0, 255, {250, 40, 40});
+  turned.quad[0] = {400, 300}, turned.quad[1] = {500, 350}, turned.quad[2] = {450, 450}, turned.quad[3] = {350, 400};
+  list.items.push_back(turned);
+  const eng::sdl::Image first = painter.paint(list);
+  EXPECT_TRUE(sdltest::near(sdltest::pixelAt(first, {425, 375}), kBlack));
+  for (int frame = 1; frame < 3; ++frame)
+    EXPECT_TRUE(painter.paint(list).rgba == first.rgba) << "frame " << frame << " drew the undecodable file";
+  EXPECT_EQ(logs.count("cut.png"), 1) << logs.all();
+}
+
 // A picture shown only at opacity 0 is not decoded; it is once something shows it.
 TEST_F(PainterTest, PicturesAtOpacityZeroAreNotLoaded) {
   eng::headless::FolderAssets assets(folder.str());

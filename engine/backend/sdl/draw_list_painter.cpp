@@ -42,8 +42,14 @@ std::size_t DrawListPainter::TextHash::operator()(const TextKeyView& k) const {
 
 DrawListPainter::DrawListPainter(SDL_Renderer* renderer, backend::Assets& assets)
     : renderer_(renderer), assets_(assets), fonts_(assets) {
-  // Loads the decoders here, on the renderer's thread, before any worker decodes with them.
-  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  // Loads the decoders here, on the renderer's thread, before any worker decodes with them:
+  // every one SDL_image has, as a file may hold another format than its name says and SDL_image
+  // would load that decoder on first use, unguarded, from the workers. Those missing are left out.
+  int formats = IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF | IMG_INIT_WEBP;
+#if SDL_IMAGE_MAJOR_VERSION > 2 || SDL_IMAGE_MINOR_VERSION >= 6
+  formats |= IMG_INIT_JXL | IMG_INIT_AVIF;
+#endif
+  IMG_Init(formats);
 }
 
 DrawListPainter::~DrawListPainter() {
@@ -201,7 +207,8 @@ DrawListPainter::Picture* DrawListPainter::image(const backend::DrawList& list, 
   NameMemo& memo = memo_[((address >> 4) ^ (address >> 12)) % memo_.size()];
   // The same address holds the same name while the texture lives; a reused address is caught
   // by comparing the characters.
-  if (memo.name && memo.data == file.data() && memo.size == file.size() && file.compare(*memo.name) == 0) return memo.picture;
+  if (memo.name && memo.data == file.data() && memo.size == file.size() && file.compare(*memo.name) == 0)
+    return memo.picture->texture ? memo.picture : nullptr;  // a file that failed stays undrawn
   auto it = images_.find(file);
   if (it == images_.end()) {
     loadNew(list, index);
