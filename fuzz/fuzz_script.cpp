@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!in) return 0;  // fmemopen refuses an empty buffer on some C libraries
   std::string line, error;
   int lines = 0;
-  for (int n = 1; corvalen::readScriptLine(in, line); ++n) {
+  for (int n = 1; corvalen::readScriptLine(in, line) == corvalen::ScriptRead::Line; ++n) {
     lines = n;
     if (auto e = corvalen::parseScriptLine(line, n, error)) {
       if (!(e->time >= 0) || !eng::fitsTicks(e->time) || e->line != n) std::abort();
