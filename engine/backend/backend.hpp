@@ -68,9 +68,15 @@ struct DrawList {
   std::vector<DrawItem> items;
   std::vector<Rect> clips;  // axis-aligned clip rectangles in drawing space
   std::vector<DrawItem> scratch;  // reused while ordering by global z
+  // While a frame is collected: its items of a global z other than 0, in visit order, and
+  // for each the count of items already in `items` when it came.
+  std::vector<DrawItem> raised;
+  std::vector<std::uint32_t> raisedAt;
   void clear() {
     items.clear();
     clips.clear();
+    raised.clear();
+    raisedAt.clear();
   }
 };
 

@@ -1,7 +1,9 @@
 #include "engine/scene/draw_context.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace eng {
 
@@ -18,18 +20,34 @@ int DrawContext::pushClip(Rect r) {
   return previous;
 }
 
+backend::DrawItem& DrawContext::addRaised(const backend::DrawItem& item) {
+  list_.raisedAt.push_back(static_cast<std::uint32_t>(list_.items.size()));
+  backend::DrawItem& added = list_.raised.emplace_back(item);
+  added.clip = clip_;
+  return added;
+}
+
+backend::DrawItem& DrawContext::addRaised(const backend::DrawItem& item, float globalZ) {
+  backend::DrawItem& added = addRaised(item);
+  added.globalZ = globalZ;
+  return added;
+}
+
 namespace {
+using backend::DrawItem;
+
 // A frame holds few distinct global z values and a few hundred items; beyond these the
 // ordering takes the z values in turn.
 constexpr std::size_t kFewLevels = 16;
 constexpr std::size_t kManyItems = 4096;
-}  // namespace
 
-void DrawContext::finish() {
-  auto& items = list_.items;
-  const std::size_t n = items.size();
-  // One pass: whether the frame is in order already (most are), and which z values it holds
-  // in order of appearance, with each item's.
+// Writes items[from..] to out ordered by global z, keeping the visit order among equals;
+// false, and out untouched, when they are in order already.
+bool orderByZ(const std::vector<DrawItem>& all, std::size_t from, std::vector<DrawItem>& out) {
+  const DrawItem* items = all.data() + from;
+  const std::size_t n = all.size() - from;
+  // One pass: whether the items are in order already, and which z values they hold in order
+  // of appearance, with each item's.
   float levels[kFewLevels];
   std::uint8_t levelOf[kManyItems];
   std::size_t levelCount = 0;
@@ -49,7 +67,7 @@ void DrawContext::finish() {
     }
     levelOf[i] = static_cast<std::uint8_t>(l);
   }
-  if (sorted) return;
+  if (sorted) return false;
   if (few) {
     // A stable order by global z without the temporary buffer a stable sort would allocate:
     // each item is copied once, to the place its z value's count gives it.
@@ -61,21 +79,19 @@ void DrawContext::finish() {
     std::size_t counts[kFewLevels] = {};
     for (std::size_t i = 0; i < n; ++i) ++counts[rank[levelOf[i]]];
     for (std::size_t r = 1; r < levelCount; ++r) start[r] = start[r - 1] + counts[r - 1];
-    auto& out = list_.scratch;
     out.resize(n);
     for (std::size_t i = 0; i < n; ++i) out[start[rank[levelOf[i]]]++] = items[i];
-    items.swap(out);
-    return;
+    return true;
   }
-  auto byZ = [](const backend::DrawItem& a, const backend::DrawItem& b) { return a.globalZ < b.globalZ; };
+  auto byZ = [](const DrawItem& a, const DrawItem& b) { return a.globalZ < b.globalZ; };
   // The distinct z values taken in turn, each keeping the visit order.
-  auto& out = list_.scratch;
   out.clear();
-  float z = std::min_element(items.begin(), items.end(), byZ)->globalZ;
+  float z = std::min_element(items, items + n, byZ)->globalZ;
   while (true) {
     float next = z;
     bool more = false;
-    for (const auto& item : items) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const DrawItem& item = items[i];
       if (item.globalZ == z) {
         out.push_back(item);
       } else if (item.globalZ > z && (!more || item.globalZ < next)) {
@@ -86,7 +102,36 @@ void DrawContext::finish() {
     if (!more) break;
     z = next;
   }
-  items.swap(out);
+  return true;
+}
+}  // namespace
+
+void DrawContext::finish() {
+  auto& items = list_.items;
+  auto& raised = list_.raised;
+  if (raised.empty()) return;  // every item has global z 0: the visit order stands
+  auto& out = list_.scratch;
+  if (std::all_of(raised.begin(), raised.end(), [](const DrawItem& item) { return item.globalZ > 0; })) {
+    // The held items all go after the others: only they are ordered.
+    const std::size_t base = items.size();
+    items.insert(items.end(), raised.begin(), raised.end());
+    if (orderByZ(items, base, out)) std::copy(out.begin(), out.end(), items.begin() + static_cast<std::ptrdiff_t>(base));
+  } else {
+    // Some go before the others, or are not numbers: the frame in visit order, ordered whole.
+    out.clear();
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < raised.size(); ++k) {
+      out.insert(out.end(), items.begin() + static_cast<std::ptrdiff_t>(next),
+                 items.begin() + static_cast<std::ptrdiff_t>(list_.raisedAt[k]));
+      next = list_.raisedAt[k];
+      out.push_back(raised[k]);
+    }
+    out.insert(out.end(), items.begin() + static_cast<std::ptrdiff_t>(next), items.end());
+    items.swap(out);
+    if (orderByZ(items, 0, out)) items.swap(out);
+  }
+  raised.clear();
+  list_.raisedAt.clear();
 }
 
 }  // namespace eng

@@ -8,26 +8,35 @@ class DrawContext {
  public:
   explicit DrawContext(backend::DrawList& list) : list_(list) {}
   backend::DrawList& list() { return list_; }
-  // Adds an item with the clip rectangle in force.
-  backend::DrawItem& add(backend::DrawItem item) {
-    item.clip = clip_;
-    list_.items.push_back(item);
-    return list_.items.back();
+  // Adds an item with the clip rectangle in force. Until finish, items of a global z other
+  // than 0 (NaN too) are held apart, so that finish need not move the rest.
+  backend::DrawItem& add(const backend::DrawItem& item) {
+    if (item.globalZ != 0) return addRaised(item);
+    backend::DrawItem& added = list_.items.emplace_back(item);
+    added.clip = clip_;
+    return added;
   }
-  // Adds a default item with the clip in force, to be filled in place.
-  backend::DrawItem& add() {
+  // Adds a default item of the given global z with the clip in force, to be filled in place.
+  backend::DrawItem& add(float globalZ) {
     static constexpr backend::DrawItem kBlank{};  // copied: cheaper than zeroing the item first
+    if (globalZ != 0) return addRaised(kBlank, globalZ);
     backend::DrawItem& item = list_.items.emplace_back(kBlank);
     item.clip = clip_;
+    item.globalZ = globalZ;  // 0 or -0
     return item;
   }
   // Clips everything added until popClip to r (intersected with the clip in force).
   int pushClip(Rect r);
   void popClip(int previous) { clip_ = previous; }
-  // Orders the frame by global z, keeping the visit order among equals.
+  // Puts the frame in the list's items, ordered by global z, keeping the visit order among
+  // equals.
   void finish();
 
  private:
+  // Holds the item apart, with its global z (or the one given), until finish.
+  backend::DrawItem& addRaised(const backend::DrawItem& item);
+  backend::DrawItem& addRaised(const backend::DrawItem& item, float globalZ);
+
   backend::DrawList& list_;
   int clip_ = -1;
 };

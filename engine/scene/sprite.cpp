@@ -29,7 +29,7 @@ void Sprite::draw(DrawContext& ctx, const Affine& world) {
 
 void Sprite::drawTexture(DrawContext& ctx, const Affine& world, Size size, float u0, float v0, float u1, float v1) {
   if (!texture_ || texture_->missing || size.width <= 0 || size.height <= 0) return;
-  backend::DrawItem& item = ctx.add();
+  backend::DrawItem& item = ctx.add(globalZOrder());
   item.kind = backend::DrawItem::Kind::Image;
   item.source = texture_->name;
   quadOf(world, size, item.quad);
@@ -39,7 +39,6 @@ void Sprite::drawTexture(DrawContext& ctx, const Affine& world, Size size, float
   item.v1 = v1;
   item.opacity = opacity();
   item.tint = color_;
-  item.globalZ = globalZOrder();
 }
 
 }  // namespace eng

@@ -65,21 +65,25 @@ TEST_F(DrawOrder, RetexturingWithTheSameFileOpensNothing) {
 }
 
 // The frame's order by global z is a stable sort's, for frames of a few z values (each item
-// copied once to its place) and of many (taken in turn), -0 and 0 being one value.
+// copied once to its place) and of many (taken in turn), with and without values below 0,
+// -0 and 0 being one value. One list serves every frame, as the stage's does.
 TEST(FrameOrder, IsAStableSortByGlobalZ) {
   std::mt19937 gen(3);
-  const float few[] = {0.0f, -0.0f, 3.0f, -1.0f, 2.5f};
+  const float few[] = {0.0f, -0.0f, 3.0f, 2.5f, -1.0f};
+  eng::backend::DrawList list;
   for (int round = 0; round < 200; ++round) {
-    eng::backend::DrawList list;
+    list.clear();
     eng::DrawContext ctx(list);
     const std::size_t n = 1 + static_cast<std::size_t>(round) * 7 % 600;
-    std::uniform_int_distribution<int> pick(0, 4), many(-40, 40);
+    const bool below = round % 2 == 0;  // whether values below 0 come
+    std::uniform_int_distribution<int> pick(0, below ? 4 : 3), many(below ? -40 : 0, 40);
+    auto z = [&] { return round % 4 >= 2 ? static_cast<float>(many(gen)) / 4 : few[pick(gen)]; };
+    std::vector<eng::backend::DrawItem> expected;
     for (std::size_t i = 0; i < n; ++i) {
-      eng::backend::DrawItem& item = ctx.add();
-      item.globalZ = round % 3 == 2 ? static_cast<float>(many(gen)) / 4 : few[pick(gen)];
+      eng::backend::DrawItem& item = ctx.add(z());
       item.u0 = static_cast<float>(i);  // the visit order
+      expected.push_back(item);
     }
-    std::vector<eng::backend::DrawItem> expected = list.items;
     std::stable_sort(expected.begin(), expected.end(),
                      [](const auto& a, const auto& b) { return a.globalZ < b.globalZ; });
     ctx.finish();
