@@ -59,13 +59,12 @@ GameHooks standardHooks() {
 }
 
 #if CORVALEN_HAS_SDL
-bool installPainter(eng::headless::RecordingRenderer& renderer, eng::headless::FolderAssets& assets) {
+void installPainter(eng::headless::RecordingRenderer& renderer, eng::headless::FolderAssets& assets) {
   // One painter for the run, so each image is loaded once however many shots are taken.
   auto painter = std::make_shared<eng::sdl::OffscreenPainter>(assets);
   renderer.painter = [painter](const eng::backend::DrawList& list, const std::string& path) {
     return painter->savePng(list, path);
   };
-  return true;
 }
 
 int runWindow(const Options& options, const std::string& defaultStore) {
@@ -142,7 +141,12 @@ int runWindow(const Options& options, const std::string& defaultStore) {
 }
 #else
 // Built without SDL: no painter and no window; the headless run works as everywhere.
-bool installPainter(eng::headless::RecordingRenderer&, eng::headless::FolderAssets&) { return false; }
+void installPainter(eng::headless::RecordingRenderer& renderer, eng::headless::FolderAssets&) {
+  renderer.painter = [](const eng::backend::DrawList&, const std::string& path) {
+    eng::logMessage(eng::LogLevel::Warn, "shot", "shot is not available in this build (built without SDL); " + path + " not written");
+    return true;  // said plainly above; the run goes on
+  };
+}
 
 int runWindow(const Options&, const std::string&) {
   std::fputs("corvalen: this build has no window (built without SDL); run it with --headless\n", stderr);

@@ -20,9 +20,9 @@ namespace corvalen {
 void startGame(eng::Runtime& runtime, std::optional<int> level);
 // Background, foreground and reward as the host delivers them.
 GameHooks standardHooks();
-// Lets the headless renderer write screenshots (software painter); false in a build that has
-// none (without SDL).
-bool installPainter(eng::headless::RecordingRenderer& renderer, eng::headless::FolderAssets& assets);
+// Lets the headless renderer write screenshots (software painter); in a build without SDL a
+// screenshot only says that it is not available.
+void installPainter(eng::headless::RecordingRenderer& renderer, eng::headless::FolderAssets& assets);
 // Runs the game in a window until it is closed; returns the exit status.
 int runWindow(const Options& options, const std::string& defaultStore);
 

@@ -37,7 +37,7 @@ int runHeadless(const corvalen::Options& options) {
   eng::headless::RecordingHost host;
   eng::headless::ScriptedEntropy entropy(options.seed.value_or(std::random_device{}()));
   eng::Backend backend{&assets, &renderer, &text, nullptr, &host, &entropy};
-  const bool canPaint = corvalen::installPainter(renderer, assets);
+  corvalen::installPainter(renderer, assets);
 
   const std::filesystem::path storePath = options.store.empty() ? defaultStorePath() : std::filesystem::path(options.store);
   eng::Runtime runtime(backend, std::make_unique<eng::Store>(storePath));
@@ -50,14 +50,7 @@ int runHeadless(const corvalen::Options& options) {
   }
   corvalen::GameHooks hooks = corvalen::standardHooks();
   runner = std::make_unique<corvalen::Runner>(runtime, hooks, stdout);
-  if (canPaint) {
-    runner->screenshot = [&renderer](const std::string& path) { return renderer.screenshot(path); };
-  } else {
-    runner->screenshot = [](const std::string& path) {
-      eng::logMessage(eng::LogLevel::Warn, "shot", "shot is not available in this build (built without SDL); " + path + " not written");
-      return true;  // said plainly above; the run goes on
-    };
-  }
+  runner->screenshot = [&renderer](const std::string& path) { return renderer.screenshot(path); };
 
   // The host's side: its static methods exist under the activity's class path; rewards come
   // from the script's "reward" lines.

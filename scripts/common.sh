@@ -24,10 +24,15 @@ install_packages() {
   fi
 }
 
-# build DIR [cmake options...]
+# build DIR [cmake options...] [-- build options...]
 build() {
-  local dir="$1"
+  local dir="$1" configure=()
   shift
-  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$JOBS"
+  while (($#)) && [ "$1" != "--" ]; do
+    configure+=("$1")
+    shift
+  done
+  (($#)) && shift
+  cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${configure[@]}" >/dev/null
+  cmake --build "$dir" -j "$JOBS" "$@"
 }

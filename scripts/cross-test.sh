@@ -14,7 +14,8 @@ case "${1:-}" in
     exit 2
     ;;
 esac
-dir="$ROOT/build-$1"
+cpu="$1"
+dir="$ROOT/build-$cpu"
 prefix="$dir/target"
 emulator=("$qemu" -L "/usr/$triplet")
 mkdir -p "$dir"
@@ -60,7 +61,6 @@ fetch_jvm() {
   cp -P "$jvm_root"/lib/"$triplet"/libz.so.1* "$jvm_home/lib/" || return 1
   [ -f "$jvm_lib" ]
 }
-jvm_opts=()
 if [ -f "$jvm_lib" ] || fetch_jvm; then
   jvm_opts=(-DJAVA_JVM_LIBRARY="$jvm_lib")
 else
@@ -83,17 +83,20 @@ echo "== layouts and behaviour against the host build"
 build "$ROOT/build" -DCORVALEN_WERROR=ON
 "$ROOT/build/tests/layout_dump" > "$dir/layouts-host.txt"
 "${emulator[@]}" "$dir/tests/layout_dump" > "$dir/layouts-$1.txt"
-if ! diff -u "$dir/layouts-host.txt" "$dir/layouts-$1.txt" > "$dir/layouts.diff"; then
-  echo "tile positions or boxes differ between the host and $1 (first lines of $dir/layouts.diff):"
-  head -40 "$dir/layouts.diff"
-  exit 1
-fi
+# must_match WHAT DIFF_FILE DIFF_ARGS...: the two must be identical, else the first lines of
+# the difference are shown and the run fails.
+must_match() {
+  local what="$1" out="$2"
+  shift 2
+  if ! diff "$@" > "$out"; then
+    echo "$what differ between the host and $cpu (first lines of $out):"
+    head -40 "$out"
+    exit 1
+  fi
+}
+must_match "tile positions or boxes" "$dir/layouts.diff" -u "$dir/layouts-host.txt" "$dir/layouts-$1.txt"
 rm -rf "$dir/snapshot-host" "$dir/snapshot-$1"
 "$ROOT/tools/behaviour_snapshot.sh" "$ROOT/build" "$dir/snapshot-host"
 "$ROOT/tools/behaviour_snapshot.sh" "$dir" "$dir/snapshot-$1" "${emulator[@]}"
-if ! diff -r "$dir/snapshot-host" "$dir/snapshot-$1" > "$dir/snapshot.diff"; then
-  echo "traces or dumps differ between the host and $1 (first lines of $dir/snapshot.diff):"
-  head -40 "$dir/snapshot.diff"
-  exit 1
-fi
+must_match "traces or dumps" "$dir/snapshot.diff" -r "$dir/snapshot-host" "$dir/snapshot-$1"
 echo "== $1: every test passed; $(grep -c '^level' "$dir/layouts-$1.txt") levels and their play identical to the host"

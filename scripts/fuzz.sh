@@ -13,9 +13,8 @@ targets=("$@")
 PACKAGES+=(clang libclang-rt-14-dev)
 install_packages
 dir="$ROOT/build-fuzz"
-cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCORVALEN_FUZZ=ON -DCORVALEN_BENCH=OFF >/dev/null
-cmake --build "$dir" -j "$JOBS" --target "${targets[@]}"
+build "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCORVALEN_FUZZ=ON -DCORVALEN_BENCH=OFF \
+  -- --target "${targets[@]}"
 
 # Seeds: the shipped particle lists, the scenario scripts, and a few store files. The corpus
 # folders keep what the runs add, so a later run starts from there.

@@ -33,6 +33,12 @@ class Assets {
 // Why an asset has no path, for the log lines of the readers that open files themselves.
 inline constexpr const char* kNotAFile = "no such file in the assets (or not a regular file)";
 
+// What a reader's log line gives as the reason an asset did not load: kNotAFile where the asset
+// has no path, else the loading library's own error.
+inline std::string whyNotLoaded(const std::string& path, const std::string& libraryError) {
+  return path.empty() ? std::string(kNotAFile) : libraryError;
+}
+
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };
 

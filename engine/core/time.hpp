@@ -19,9 +19,8 @@ inline bool fitsTicks(double seconds) {
 // Rounds a duration in seconds once to the nearest tick; beyond the clock's range it gives
 // the range's end, NaN gives 0.
 inline Ticks toTicks(double seconds) {
-  const double ticks = seconds * static_cast<double>(kTicksPerSecond);
-  if (!(std::fabs(ticks) <= static_cast<double>(kMaxTicks))) return std::isnan(ticks) ? 0 : ticks < 0 ? -kMaxTicks : kMaxTicks;
-  return static_cast<Ticks>(std::llround(ticks));
+  if (!fitsTicks(seconds)) return std::isnan(seconds) ? 0 : seconds < 0 ? -kMaxTicks : kMaxTicks;
+  return static_cast<Ticks>(std::llround(seconds * static_cast<double>(kTicksPerSecond)));
 }
 inline double toSeconds(Ticks t) { return static_cast<double>(t) / kTicksPerSecond; }
 

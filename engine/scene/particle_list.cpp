@@ -102,6 +102,14 @@ std::optional<ParticleConfig> parseParticleList(std::string_view xml, std::vecto
   // what lies in them belongs to no key of the root.
   std::size_t depth = 0;
   std::size_t pos = dict + 6;
+  // A key of the root whose value is one the emitter does not read (an empty element, an
+  // array or dict): the key is used up, and the list still counts as read.
+  const auto dropKey = [&] {
+    if (depth == 0 && !key.empty()) {
+      key.clear();
+      any = true;
+    }
+  };
   // One pass: every search starts where the last one ended, so each byte is looked at a few
   // times at most, however the tags are nested or left open.
   while (true) {
@@ -113,10 +121,7 @@ std::optional<ParticleConfig> parseParticleList(std::string_view xml, std::vecto
     pos = close + 1;
     if (tag.empty() || tag.back() == '/' || tag.front() == '?' || tag.front() == '!') {
       // An empty element (<true/>) is a value the emitter does not read.
-      if (depth == 0 && !key.empty()) {
-        key.clear();
-        any = true;
-      }
+      dropKey();
       continue;
     }
     if (tag.front() == '/') {
@@ -131,10 +136,7 @@ std::optional<ParticleConfig> parseParticleList(std::string_view xml, std::vecto
     const bool closed = after.size() >= name.size() + 3 && after[1] == '/' && after.substr(2, name.size()) == name &&
                         after[2 + name.size()] == '>';
     if (!closed) {
-      if (depth == 0 && !key.empty()) {
-        key.clear();
-        any = true;
-      }
+      dropKey();
       ++depth;
       continue;
     }

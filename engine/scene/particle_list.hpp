@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/geometry.hpp"
+#include "engine/core/string_hash.hpp"
 
 namespace eng {
 
@@ -50,12 +51,8 @@ class ParticleListCache {
   std::size_t loads() const { return loads_; }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
   backend::Assets* assets_;
-  std::unordered_map<std::string, std::optional<ParticleConfig>, Hash, std::equal_to<>> lists_;
+  std::unordered_map<std::string, std::optional<ParticleConfig>, StringHash, std::equal_to<>> lists_;
   std::size_t loads_ = 0;
 };
 

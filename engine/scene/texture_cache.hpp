@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/core/geometry.hpp"
+#include "engine/core/string_hash.hpp"
 
 namespace eng {
 
@@ -30,12 +31,8 @@ class TextureCache {
   void clear() { textures_.clear(); }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
   backend::Assets* assets_;
-  std::unordered_map<std::string, Texture, Hash, std::equal_to<>> textures_;
+  std::unordered_map<std::string, Texture, StringHash, std::equal_to<>> textures_;
   std::size_t loads_ = 0;
 };
 

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_read.hpp"
 #include "engine/core/log.hpp"
 
 // How flush() keeps a good copy at every instant (M main, B backup, T temp):
@@ -87,49 +88,27 @@ enum class ReadStatus { Ok, Missing, Failed };
 // Far above any store the game writes (a few hundred bytes); a larger file is not one of ours.
 constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
-const char* kindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  return "not a regular file";
-}
-
-// Reads a regular file of at most kMaxFileBytes. Anything else fails without reading: O_NONBLOCK
-// keeps the open of a FIFO from waiting for a writer, and a device is never read from.
+// Reads the store file; a file that is not a regular one, or is far too large, fails with the
+// reason (see readRegularFile).
 ReadStatus readFile(const fs::path& path, std::string& bytes, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    if (errno == ENOENT) return ReadStatus::Missing;
-    error = "cannot be read (" + errorText(errno) + ")";
-    return ReadStatus::Failed;
-  }
-  const auto fail = [&](std::string text) {
-    error = std::move(text);
-    ::close(fd);
-    return ReadStatus::Failed;
-  };
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return fail("cannot be read (" + errorText(errno) + ")");
-  if (!S_ISREG(st.st_mode)) return fail(std::string("cannot be read (") + kindOf(st.st_mode) + ", not a regular file)");
-  const std::string tooLarge = "is damaged (larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB)";
-  if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) return fail(tooLarge);
-  char buf[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n > 0) {
-      // The size is checked again as it is read: the file may grow meanwhile.
-      if (bytes.size() + static_cast<std::size_t>(n) > kMaxFileBytes) return fail(tooLarge);
-      bytes.append(buf, static_cast<std::size_t>(n));
-    } else if (n == 0) {
+  FileRead read = readRegularFile(path.native(), kMaxFileBytes);
+  switch (read.status) {
+    case FileRead::Status::Ok:
+      bytes = std::move(read.bytes);
+      return ReadStatus::Ok;
+    case FileRead::Status::Missing:
+      return ReadStatus::Missing;
+    case FileRead::Status::NotRegular:
+      error = std::string("cannot be read (") + fileKindOf(read.mode) + ", not a regular file)";
       break;
-    } else if (errno != EINTR) {
-      return fail("cannot be read (" + errorText(errno) + ")");
-    }
+    case FileRead::Status::TooLarge:
+      error = "is damaged (larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB)";
+      break;
+    case FileRead::Status::Failed:
+      error = "cannot be read (" + errorText(read.error) + ")";
+      break;
   }
-  ::close(fd);
-  return ReadStatus::Ok;
+  return ReadStatus::Failed;
 }
 
 // Creates the file anew (a leftover is removed first, even a link), writes it and syncs it to disk.
@@ -195,7 +174,7 @@ enum class AsideStatus { Kept, Gone, Failed };
 // store path that names one (/dev/zero) names a device of the system, not a file of ours.
 AsideStatus keepAside(const fs::path& file, fs::path& keptAs, std::string& error) {
   if (struct stat st {}; ::lstat(file.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))) {
-    error = std::string("it is ") + kindOf(st.st_mode) + ", which the store leaves where it is";
+    error = std::string("it is ") + fileKindOf(st.st_mode) + ", which the store leaves where it is";
     return AsideStatus::Failed;
   }
   const std::string stem = withSuffix(file, ".damaged-" + timeStamp()).string();

@@ -1,15 +1,11 @@
 #include "engine/backend/headless/headless.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/file_read.hpp"
 #include "engine/core/log.hpp"
 
 namespace eng::headless {
@@ -54,45 +50,16 @@ std::optional<backend::ImageInfo> FolderAssets::image(std::string_view file) {
   return info;
 }
 
-namespace {
-
-// The whole content of a regular file of at most kMaxReadBytes; empty on any error.
-std::optional<std::string> readRegularFile(const std::string& path) {
-  if (path.empty()) return std::nullopt;
-  // Non-blocking, so that a FIFO put there after the check cannot hold the game.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::string> text;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && st.st_size <= FolderAssets::kMaxReadBytes) {
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t got = 0;
-    bool failed = false;
-    while (got < bytes.size()) {
-      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) failed = true;
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    // A file that shrank while it was read is taken as far as it goes; a read error loses it.
-    if (!failed) {
-      bytes.resize(got);
-      text = std::move(bytes);
-    }
-  }
-  ::close(fd);
-  return text;
-}
-
-}  // namespace
-
 std::optional<std::string> FolderAssets::read(std::string_view file) {
   requested_.emplace(file);
   ++opens_;
-  std::optional<std::string> text = readRegularFile(path(file));
-  if (!text) missing_.emplace(file);
-  return text;
+  const std::string p = path(file);
+  FileRead text = p.empty() ? FileRead{} : readRegularFile(p, kMaxReadBytes);
+  if (text.status != FileRead::Status::Ok) {
+    missing_.emplace(file);
+    return std::nullopt;
+  }
+  return std::move(text.bytes);
 }
 
 void RecordingRenderer::present(const backend::DrawList& frame) {

@@ -22,7 +22,7 @@ namespace eng::headless {
 // a file read() cannot read whole or that is larger than kMaxReadBytes.
 class FolderAssets final : public backend::Assets {
  public:
-  static constexpr long long kMaxReadBytes = 16LL << 20;
+  static constexpr std::size_t kMaxReadBytes = std::size_t{16} << 20;
   explicit FolderAssets(std::string folder = CORVALEN_RESOURCES);
   std::optional<backend::ImageInfo> image(std::string_view file) override;
   std::optional<std::string> read(std::string_view file) override;

@@ -49,7 +49,7 @@ struct SdlAudio::Impl {
     if (!loaded)
       logMessage(LogLevel::Warn, "audio",
                  std::string(what) + " \"" + std::string(file) + "\" cannot be loaded, it is not played: " +
-                     (path.empty() ? std::string(backend::kNotAFile) : std::string(Mix_GetError())));
+                     backend::whyNotLoaded(path, Mix_GetError()));
     cache.emplace(std::string(file), loaded);  // missing ones too: logged once, never retried
     return loaded;
   }

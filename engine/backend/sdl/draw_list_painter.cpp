@@ -234,17 +234,11 @@ void DrawListPainter::loadNew(const backend::DrawList& list, std::size_t from) {
   decodeAll(jobs, shortcuts_, [&](Decoded& d) {
     if (!d.surface) return;
     Picture& picture = pictures[static_cast<std::size_t>(&d - jobs.data())];
-    picture.texture = SDL_CreateTextureFromSurface(renderer_, d.surface);
+    picture = upload(d.surface);
+    d.surface = nullptr;
     if (!picture.texture) d.error = SDL_GetError();
-    picture.width = d.surface->w;
-    picture.height = d.surface->h;
     picture.opaque = d.opaque;
     picture.shown = d.shown;
-    SDL_FreeSurface(d.surface);
-    d.surface = nullptr;
-    if (!picture.texture) return;
-    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
   });
   for (std::size_t i = 0; i < jobs.size(); ++i) {  // in drawing order, as they would have been met one by one
     ++imageLoads_;
@@ -252,9 +246,22 @@ void DrawListPainter::loadNew(const backend::DrawList& list, std::size_t from) {
     if (!pictures[i].texture)
       logMessage(LogLevel::Warn, "render",
                  "image \"" + d.name + "\" cannot be loaded, it is not drawn: " +
-                     (d.path.empty() ? std::string(backend::kNotAFile) : d.error));
+                     backend::whyNotLoaded(d.path, d.error));
     images_.emplace(d.name, pictures[i]);  // a missing file is remembered too: never retried per frame
   }
+}
+
+DrawListPainter::Picture DrawListPainter::upload(SDL_Surface* surface) {
+  Picture picture;
+  picture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  picture.width = surface->w;
+  picture.height = surface->h;
+  SDL_FreeSurface(surface);
+  if (picture.texture) {
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
+  }
+  return picture;
 }
 
 DrawListPainter::Picture* DrawListPainter::text(const backend::DrawItem& item) {
@@ -269,15 +276,8 @@ DrawListPainter::Picture* DrawListPainter::text(const backend::DrawItem& item) {
   Picture picture;
   if (SDL_Surface* surface = fonts_.render(style, item.source)) {
     ++textRenders_;
-    picture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    picture.width = surface->w;
-    picture.height = surface->h;
-    picture.shown = {{0, 0, surface->w, surface->h}};
-    SDL_FreeSurface(surface);
-    if (picture.texture) {
-      SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
-    }
+    picture = upload(surface);
+    picture.shown = {{0, 0, picture.width, picture.height}};
   }
   // Kept even when empty (missing font): the font's log line is written once, not per frame.
   auto [it, added] = texts_.emplace(TextKey{std::string(key.text), std::string(key.font), key.size, key.color, key.bold,

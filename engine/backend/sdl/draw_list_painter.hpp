@@ -120,6 +120,8 @@ class DrawListPainter {
   // rest of the list not seen yet) when it is new. Null when the file cannot be loaded.
   Picture* image(const backend::DrawList& list, std::size_t index);
   void loadNew(const backend::DrawList& list, std::size_t from);
+  // A texture of the surface (which it frees), with its size, blended and smoothly scaled.
+  Picture upload(SDL_Surface* surface);
   Picture* text(const backend::DrawItem& item);
   void dropUnusedText();
 

@@ -40,7 +40,7 @@ TTF_Font* FontCache::font(const backend::TextStyle& style) {
     if (!font) {
       logMessage(LogLevel::Warn, "text",
                  "font \"" + style.font + "\" cannot be opened, its text is not drawn: " +
-                     (path.empty() ? std::string(backend::kNotAFile) : std::string(TTF_GetError())));
+                     backend::whyNotLoaded(path, TTF_GetError()));
       missing_.insert(style.font);
       if (byFile->second.empty()) fonts_.erase(byFile);
       return nullptr;

@@ -52,7 +52,6 @@ void SdlRenderer::present(const backend::DrawList& frame) {
   draw(frame, w, h);
   SDL_RenderPresent(renderer_);
   last_ = &frame;
-  ++frames_;
 }
 
 bool SdlRenderer::screenshot(const std::string& pngPath) {

@@ -55,8 +55,6 @@ class SdlRenderer final : public backend::Renderer {
   std::size_t imageLoads() const;
   // Text images rendered so far.
   std::size_t textRenders() const;
-  // Frames presented so far.
-  std::size_t frames() const { return frames_; }
 
  private:
   bool prepareTarget(int width, int height);
@@ -68,7 +66,6 @@ class SdlRenderer final : public backend::Renderer {
   int shotW_ = 0, shotH_ = 0;
   bool targets_ = false;
   const backend::DrawList* last_ = nullptr;  // the list last presented, not owned
-  std::size_t frames_ = 0;
   std::vector<Overlay*> overlays_;
   backend::DrawList overlayItems_;
 };

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace eng {
+
+// What reading a file of the game's own (a store, an asset) came to.
+struct FileRead {
+  enum class Status { Ok, Missing, NotRegular, TooLarge, Failed };
+  Status status = Status::Failed;
+  std::string bytes;    // for Ok: the whole file
+  int error = 0;        // for Failed: the errno
+  unsigned mode = 0;    // for NotRegular: the file's st_mode
+};
+
+// Reads a regular file of at most maxBytes. Anything else fails without reading: the open is
+// non-blocking, so a FIFO never waits for a writer, and a device is never read from. The size
+// is checked again as the file is read, since it may grow meanwhile.
+FileRead readRegularFile(const std::string& path, std::size_t maxBytes);
+
+// "a folder", "a FIFO", ... for a NotRegular result's mode.
+const char* fileKindOf(unsigned mode);
+
+}  // namespace eng
