@@ -153,7 +153,7 @@ class Sequence final : public Action {
 
 class Spawn final : public Action {
  public:
-  explicit Spawn(ActionList parts) : parts_(std::move(parts)), done_(parts_.size(), false) {}
+  explicit Spawn(ActionList parts) : parts_(std::move(parts)) {}
   Ticks duration() const override {
     Ticks longest = 0;
     for (const auto& p : parts_) {
