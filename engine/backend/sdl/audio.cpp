@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 #include <set>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/core/log.hpp"
@@ -24,6 +25,70 @@ using ByName = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
 
 int mixerVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
+#if defined(_WIN32)
+constexpr const char* kMixerLibrary = "SDL2_mixer.dll";
+#elif defined(__APPLE__)
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.0.dylib";
+#else
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+#endif
+
+// SDL_mixer's calls, bound when the sound starts: the library and the decoders it brings are
+// not loaded before the first frame. It stays loaded until the program ends.
+struct Mixer {
+  decltype(&::Mix_Init) Init;
+  decltype(&::Mix_Quit) Quit;
+  decltype(&::Mix_OpenAudio) OpenAudio;
+  decltype(&::Mix_CloseAudio) CloseAudio;
+  decltype(&::Mix_AllocateChannels) AllocateChannels;
+  decltype(&::Mix_HaltChannel) HaltChannel;
+  decltype(&::Mix_HaltMusic) HaltMusic;
+  decltype(&::Mix_FreeChunk) FreeChunk;
+  decltype(&::Mix_FreeMusic) FreeMusic;
+  decltype(&::Mix_LoadMUS) LoadMUS;
+  decltype(&::Mix_LoadWAV) LoadWAV;
+  decltype(&::Mix_PlayMusic) PlayMusic;
+  decltype(&::Mix_VolumeMusic) VolumeMusic;
+  decltype(&::Mix_GroupAvailable) GroupAvailable;
+  decltype(&::Mix_Volume) Volume;
+  decltype(&::Mix_SetPanning) SetPanning;
+  decltype(&::Mix_PlayChannel) PlayChannel;
+};
+
+// Null, with SDL's error text saying why, when the library or one of its calls is missing.
+const Mixer* loadMixer() {
+  static const std::optional<Mixer> mixer = []() -> std::optional<Mixer> {
+    void* library = SDL_LoadObject(kMixerLibrary);
+    if (!library) return std::nullopt;
+    bool all = true;
+    auto bind = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(library, name));
+      all = all && fn;
+    };
+    Mixer m{};
+    bind(m.Init, "Mix_Init");
+    bind(m.Quit, "Mix_Quit");
+    bind(m.OpenAudio, "Mix_OpenAudio");
+    bind(m.CloseAudio, "Mix_CloseAudio");
+    bind(m.AllocateChannels, "Mix_AllocateChannels");
+    bind(m.HaltChannel, "Mix_HaltChannel");
+    bind(m.HaltMusic, "Mix_HaltMusic");
+    bind(m.FreeChunk, "Mix_FreeChunk");
+    bind(m.FreeMusic, "Mix_FreeMusic");
+    bind(m.LoadMUS, "Mix_LoadMUS");
+    bind(m.LoadWAV, "Mix_LoadWAV");
+    bind(m.PlayMusic, "Mix_PlayMusic");
+    bind(m.VolumeMusic, "Mix_VolumeMusic");
+    bind(m.GroupAvailable, "Mix_GroupAvailable");
+    bind(m.Volume, "Mix_Volume");
+    bind(m.SetPanning, "Mix_SetPanning");
+    bind(m.PlayChannel, "Mix_PlayChannel");
+    if (!all) return std::nullopt;
+    return m;
+  }();
+  return mixer ? &*mixer : nullptr;
+}
+
 }  // namespace
 
 struct SdlAudio::Impl {
@@ -32,6 +97,7 @@ struct SdlAudio::Impl {
   bool subsystem = false;
   bool open = false;
   bool mixerInit = false;
+  const Mixer* mix = nullptr;  // set once the device is open
   float effectsVolume = 1.0f;
   ByName<Mix_Chunk*> chunks;
   ByName<Mix_Music*> tracks;
@@ -49,7 +115,7 @@ struct SdlAudio::Impl {
     if (!loaded)
       logMessage(LogLevel::Warn, "audio",
                  std::string(what) + " \"" + std::string(file) + "\" cannot be loaded, it is not played: " +
-                     backend::whyNotLoaded(path, Mix_GetError()));
+                     backend::whyNotLoaded(path, SDL_GetError()));
     cache.emplace(std::string(file), loaded);  // missing ones too: logged once, never retried
     return loaded;
   }
@@ -62,16 +128,22 @@ SdlAudio::SdlAudio(backend::Assets& assets, bool openNow) : impl_(std::make_uniq
 void SdlAudio::open() {
   if (impl_->tried) return;
   impl_->tried = true;
+  const Mixer* mix = loadMixer();
+  if (!mix) {
+    logMessage(LogLevel::Warn, "audio", std::string("no SDL_mixer, the game runs silent: ") + SDL_GetError());
+    return;
+  }
+  impl_->mix = mix;
   impl_->subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (impl_->subsystem) {
-    impl_->mixerInit = (Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) != 0;
-    impl_->open = Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    impl_->mixerInit = (mix->Init(MIX_INIT_MP3) & MIX_INIT_MP3) != 0;
+    impl_->open = mix->OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
   }
   if (!impl_->open) {
     logMessage(LogLevel::Warn, "audio", std::string("no audio device, the game runs silent: ") + SDL_GetError());
     return;
   }
-  Mix_AllocateChannels(16);
+  mix->AllocateChannels(16);
   if (!impl_->mixerInit) logMessage(LogLevel::Warn, "audio", "no MP3 decoder: MP3 sounds will not load");
   // The volume first, so the track is never heard louder than asked.
   if (impl_->musicVolume) setMusicVolume(*impl_->musicVolume);
@@ -81,16 +153,17 @@ void SdlAudio::open() {
 }
 
 SdlAudio::~SdlAudio() {
+  const Mixer* mix = impl_->mix;
   if (impl_->open) {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    mix->HaltChannel(-1);
+    mix->HaltMusic();
     for (auto& [name, chunk] : impl_->chunks)
-      if (chunk) Mix_FreeChunk(chunk);
+      if (chunk) mix->FreeChunk(chunk);
     for (auto& [name, track] : impl_->tracks)
-      if (track) Mix_FreeMusic(track);
-    Mix_CloseAudio();
+      if (track) mix->FreeMusic(track);
+    mix->CloseAudio();
   }
-  if (impl_->mixerInit) Mix_Quit();
+  if (impl_->mixerInit) mix->Quit();
   if (impl_->subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -99,31 +172,33 @@ bool SdlAudio::available() const { return impl_->open; }
 void SdlAudio::playMusic(std::string_view file, bool loop) {
   if (!impl_->tried) impl_->music.emplace(std::string(file), loop);
   if (!impl_->open) return;
-  Mix_Music* track = impl_->find(impl_->tracks, file, [](const char* p) { return Mix_LoadMUS(p); }, "music");
-  if (track && Mix_PlayMusic(track, loop ? -1 : 0) != 0)
-    logMessage(LogLevel::Warn, "audio", "music \"" + std::string(file) + "\" does not play: " + Mix_GetError());
+  const Mixer* mix = impl_->mix;
+  Mix_Music* track = impl_->find(impl_->tracks, file, [mix](const char* p) { return mix->LoadMUS(p); }, "music");
+  if (track && mix->PlayMusic(track, loop ? -1 : 0) != 0)
+    logMessage(LogLevel::Warn, "audio", "music \"" + std::string(file) + "\" does not play: " + SDL_GetError());
 }
 
 void SdlAudio::setMusicVolume(float volume) {
   if (!impl_->tried) impl_->musicVolume = volume;
-  if (impl_->open) Mix_VolumeMusic(mixerVolume(volume));
+  if (impl_->open) impl_->mix->VolumeMusic(mixerVolume(volume));
 }
 
 int SdlAudio::playEffect(std::string_view file, bool loop, float /*pitch: not supported*/, float pan, float gain) {
   open();
   if (!impl_->open) return -1;
-  Mix_Chunk* chunk = impl_->find(impl_->chunks, file, [](const char* p) { return Mix_LoadWAV(p); }, "sound");
+  const Mixer* mix = impl_->mix;
+  Mix_Chunk* chunk = impl_->find(impl_->chunks, file, [mix](const char* p) { return mix->LoadWAV(p); }, "sound");
   if (!chunk) return -1;
   // Volume and panning go on a free channel before it starts, so no sample plays at the
   // channel's previous settings; channels are reused, so both are set on every play.
-  const int channel = Mix_GroupAvailable(-1);
+  const int channel = mix->GroupAvailable(-1);
   if (channel < 0) return -1;  // every channel busy: the effect is dropped
-  Mix_Volume(channel, mixerVolume(gain * impl_->effectsVolume));
+  mix->Volume(channel, mixerVolume(gain * impl_->effectsVolume));
   const float p = std::clamp(pan, -1.0f, 1.0f);
   const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - p)));
   const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p)));
-  Mix_SetPanning(channel, left, right);  // 255/255 is the centre
-  if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return -1;
+  mix->SetPanning(channel, left, right);  // 255/255 is the centre
+  if (mix->PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return -1;
   return channel;
 }
 
