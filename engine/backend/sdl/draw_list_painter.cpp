@@ -9,8 +9,11 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "engine/backend/sdl/png_reader.hpp"
+#include "engine/core/file_read.hpp"
 #include "engine/core/log.hpp"
 
 namespace eng::sdl {
@@ -18,6 +21,8 @@ namespace {
 
 // Text images not drawn for this many paints are released (counters change every second).
 constexpr std::uint64_t kTextKeepPaints = 300;
+// Larger picture files are left to SDL_image, which reads them from the disk as it goes.
+constexpr std::size_t kMaxPictureFile = std::size_t{256} << 20;
 
 const backend::TextStyle& styleOf(const backend::DrawItem& item) {
   static const backend::TextStyle plain;
@@ -50,6 +55,14 @@ DrawListPainter::DrawListPainter(SDL_Renderer* renderer, backend::Assets& assets
   formats |= IMG_INIT_JXL | IMG_INIT_AVIF;
 #endif
   IMG_Init(formats);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+std::size_t DrawListPainter::ScaledHash::operator()(const ScaledKey& k) const {
+  std::size_t h = std::hash<const void*>{}(k.from);
+  for (int v : {k.x, k.y, k.w, k.h, k.width, k.height}) mix(h, static_cast<std::size_t>(v));
+  return h;
 }
 
 DrawListPainter::~DrawListPainter() {
@@ -57,6 +70,7 @@ DrawListPainter::~DrawListPainter() {
     if (picture.texture) SDL_DestroyTexture(picture.texture);
   for (auto& [key, entry] : texts_)
     if (entry.picture.texture) SDL_DestroyTexture(entry.picture.texture);
+  for (auto& [key, entry] : scaled_) SDL_DestroyTexture(entry.picture.texture);
 }
 
 namespace {
@@ -65,9 +79,13 @@ namespace {
 struct Decoded {
   std::string name, path;
   SDL_Surface* surface = nullptr;
+  std::unique_ptr<unsigned char[]> pixels;  // what surface is drawn over, when it does not own them
   std::string error;
   bool opaque = false;
   std::vector<SDL_Rect> shown;
+  // Known from the file's header before the pixels are decoded (else 0, 0 and unknown).
+  int width = 0, height = 0;
+  Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
 };
 
 // Three-byte pictures become ARGB8888 with full alpha, the textures' own layout: the same
@@ -140,8 +158,32 @@ void measure(const SDL_Surface* s, bool& opaque, std::vector<SDL_Rect>& shown) {
   }
 }
 
-void decode(Decoded& d, bool widened) {
+// Decodes the job's file; sized is called as soon as the size and layout of the surface to
+// come are known, before the pixels are decoded.
+template <class Sized>
+void decode(Decoded& d, bool widened, Sized sized) {
   if (d.path.empty()) return;  // not an asset
+  if (widened) {  // the shipped kind of PNG, read straight into the widened layout
+    const FileRead file = readRegularFile(d.path, kMaxPictureFile);
+    const CommonPngLayout layout = file.status == FileRead::Status::Ok ? layoutOf(file.bytes) : CommonPngLayout{};
+    if (layout.taken) {
+      d.width = static_cast<int>(layout.width);
+      d.height = static_cast<int>(layout.height);
+      d.format = layout.alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888;
+      sized();
+    }
+    if (CommonPng png = decodeCommonPng(layout); png.surface) {
+      d.surface = std::exchange(png.surface, nullptr);
+      d.pixels = std::move(png.pixels);
+      if (png.alpha) {
+        measure(d.surface, d.opaque, d.shown);
+      } else {
+        d.opaque = true;
+        d.shown = {{0, 0, d.surface->w, d.surface->h}};
+      }
+      return;
+    }
+  }
   SDL_Surface* s = IMG_Load(d.path.c_str());
   if (!s) {
     d.error = IMG_GetError();
@@ -166,35 +208,55 @@ int runFunction(void* fn) {
   return 0;
 }
 
-template <class Done>
-void decodeAll(std::vector<Decoded>& jobs, bool widened, Done done) {
+// Also hands each file whose size is known before it is decoded to sized, on this thread,
+// while its decode goes on, so that its texture is made meanwhile.
+template <class Sized, class Done>
+void decodeAll(std::vector<Decoded>& jobs, bool widened, Sized sized, Done done) {
   const std::size_t wanted = std::min<std::size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
   std::mutex mutex;
   std::condition_variable wake;
-  std::vector<std::size_t> finished;
+  std::vector<std::size_t> finished, measured;
   std::atomic<std::size_t> next{0};
+  bool threaded = false;
   std::function<void()> work = [&] {
     for (std::size_t i = next++; i < jobs.size(); i = next++) {
-      decode(jobs[i], widened);
+      decode(jobs[i], widened, [&] {
+        if (!threaded) return;  // decoded here: nothing to do meanwhile
+        std::lock_guard lock(mutex);
+        measured.push_back(i);
+        wake.notify_one();
+      });
       std::lock_guard lock(mutex);
       finished.push_back(i);
       wake.notify_one();
     }
   };
   std::vector<SDL_Thread*> threads;
-  for (std::size_t k = 0; wanted > 1 && k < wanted; ++k)
+  threaded = wanted > 1;
+  for (std::size_t k = 0; threaded && k < wanted; ++k)
     if (SDL_Thread* t = SDL_CreateThread(runFunction, "decode", &work)) threads.push_back(t);
-  if (threads.empty()) work();  // one file, or no threads to be had: decoded here
-  std::vector<std::size_t> ready;
+  if (threads.empty()) {  // one file, or no threads to be had: decoded here
+    threaded = false;
+    work();
+  }
+  std::vector<std::size_t> ready, early;
+  std::vector<char> handedOver(jobs.size(), 0);
   for (std::size_t handed = 0; handed < jobs.size();) {
     {
       std::unique_lock lock(mutex);
-      wake.wait(lock, [&] { return !finished.empty(); });
+      wake.wait(lock, [&] { return !finished.empty() || !measured.empty(); });
       ready.swap(finished);
+      early.swap(measured);
     }
-    for (std::size_t i : ready) done(jobs[i]);
+    for (std::size_t i : ready) {
+      done(jobs[i]);
+      handedOver[i] = 1;
+    }
+    for (std::size_t i : early)
+      if (!handedOver[i]) sized(jobs[i]);
     handed += ready.size();
     ready.clear();
+    early.clear();
   }
   for (SDL_Thread* t : threads) SDL_WaitThread(t, nullptr);
 }
@@ -231,15 +293,24 @@ void DrawListPainter::loadNew(const backend::DrawList& list, std::size_t from) {
     job.path = assets_.path(item.source);
   }
   std::vector<Picture> pictures(jobs.size());
-  decodeAll(jobs, shortcuts_, [&](Decoded& d) {
-    if (!d.surface) return;
-    Picture& picture = pictures[static_cast<std::size_t>(&d - jobs.data())];
-    picture = upload(d.surface);
-    d.surface = nullptr;
-    if (!picture.texture) d.error = SDL_GetError();
-    picture.opaque = d.opaque;
-    picture.shown = d.shown;
-  });
+  std::vector<SDL_Texture*> made(jobs.size(), nullptr);  // textures made while their files decode
+  auto at = [&](const Decoded& d) { return static_cast<std::size_t>(&d - jobs.data()); };
+  decodeAll(
+      jobs, shortcuts_, [&](Decoded& d) { made[at(d)] = emptyTexture(d.format, d.width, d.height); },
+      [&](Decoded& d) {
+        SDL_Texture* texture = std::exchange(made[at(d)], nullptr);
+        if (!d.surface) {
+          if (texture) SDL_DestroyTexture(texture);
+          return;
+        }
+        Picture& picture = pictures[at(d)];
+        picture = upload(d.surface, texture);
+        d.surface = nullptr;
+        d.pixels.reset();
+        if (!picture.texture) d.error = SDL_GetError();
+        picture.opaque = d.opaque;
+        picture.shown = d.shown;
+      });
   for (std::size_t i = 0; i < jobs.size(); ++i) {  // in drawing order, as they would have been met one by one
     ++imageLoads_;
     const Decoded& d = jobs[i];
@@ -251,9 +322,40 @@ void DrawListPainter::loadNew(const backend::DrawList& list, std::size_t from) {
   }
 }
 
-DrawListPainter::Picture DrawListPainter::upload(SDL_Surface* surface) {
+SDL_Texture* DrawListPainter::emptyTexture(Uint32 format, int width, int height) {
+  // The texture layout SDL_CreateTextureFromSurface picks for a surface of this layout, found
+  // once by making one from a single pixel.
+  auto [it, added] = textureFormats_.try_emplace(format, SDL_PIXELFORMAT_UNKNOWN);
+  if (added) {
+    if (SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, format)) {
+      if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, probe)) {
+        SDL_QueryTexture(t, &it->second, nullptr, nullptr, nullptr);
+        SDL_DestroyTexture(t);
+      }
+      SDL_FreeSurface(probe);
+    }
+  }
+  // Only a texture of the surface's own layout is filled straight from it.
+  if (it->second != format) return nullptr;
+  return SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height);
+}
+
+DrawListPainter::Picture DrawListPainter::upload(SDL_Surface* surface, SDL_Texture* made) {
   Picture picture;
-  picture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  if (made) {
+    // Made beforehand in the surface's layout, the one SDL_CreateTextureFromSurface picks for
+    // it: filled as that fills it. The modulation and blending are set below either way.
+    Uint32 format = 0;
+    int w = 0, h = 0;
+    SDL_QueryTexture(made, &format, nullptr, &w, &h);
+    if (w == surface->w && h == surface->h && format == surface->format->format &&
+        SDL_UpdateTexture(made, nullptr, surface->pixels, surface->pitch) == 0) {
+      picture.texture = made;
+    } else {
+      SDL_DestroyTexture(made);
+    }
+  }
+  if (!picture.texture) picture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
   picture.width = surface->w;
   picture.height = surface->h;
   SDL_FreeSurface(surface);
@@ -295,6 +397,55 @@ void DrawListPainter::dropUnusedText() {
   });
 }
 
+DrawListPainter::Picture* DrawListPainter::scaled(Picture& picture, const SDL_Rect& src, const SDL_FRect& dst) {
+  if (!shortcuts_ || !software_) return nullptr;
+  // The software renderer cuts a copy's rectangle to whole pixels so; a part it draws at its
+  // own size, or cut by the target's edge or the clip, it scales differently.
+  const auto x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+  const auto w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  if (w <= 0 || h <= 0 || (w == src.w && h == src.h)) return nullptr;
+  if (x < 0 || y < 0 || x + w > targetWidth_ || y + h > targetHeight_) return nullptr;
+  if (clipped_ && (x < clipRect_.x || y < clipRect_.y || x + w > clipRect_.x + clipRect_.w || y + h > clipRect_.y + clipRect_.h))
+    return nullptr;
+  const ScaledKey key{picture.texture, src.x, src.y, src.w, src.h, w, h};
+  if (auto it = scaled_.find(key); it != scaled_.end()) {
+    it->second.lastUsed = paints_;
+    return &it->second.picture;
+  }
+  // Scaled by the renderer itself, as it scales before blending: the part, unmodulated and
+  // unblended, copied over a target of the size.
+  Uint32 format = 0;
+  if (SDL_QueryTexture(picture.texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+  SDL_Texture* made = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!made) return nullptr;
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  clipLost_ = true;  // switching targets drops it
+  if (SDL_SetRenderTarget(renderer_, made) != 0) {
+    SDL_DestroyTexture(made);
+    return nullptr;
+  }
+  prepare(picture, {255, 255, 255, 255}, SDL_BLENDMODE_NONE);
+  const bool drawn = SDL_RenderCopy(renderer_, picture.texture, &src, nullptr) == 0;
+  SDL_SetRenderTarget(renderer_, target);
+  if (!drawn) {
+    SDL_DestroyTexture(made);
+    return nullptr;
+  }
+  Picture& out = scaled_.emplace(key, ScaledImage{Picture{made, w, h, picture.opaque, {{0, 0, w, h}}, {255, 255, 255, 255}, SDL_BLENDMODE_NONE}, paints_})
+                     .first->second.picture;
+  SDL_SetTextureBlendMode(made, SDL_BLENDMODE_NONE);
+  return &out;
+}
+
+void DrawListPainter::dropUnusedScaled() {
+  // Kept while drawn frame after frame: a size drawn once (a tile growing as it flies) goes.
+  std::erase_if(scaled_, [this](auto& entry) {
+    if (entry.second.lastUsed + 1 >= paints_) return false;
+    SDL_DestroyTexture(entry.second.picture.texture);
+    return true;
+  });
+}
+
 void DrawListPainter::paint(const backend::DrawList& list, int width, int height) {
   SDL_RenderSetViewport(renderer_, nullptr);  // the whole target
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -315,7 +466,7 @@ void DrawListPainter::prepare(Picture& p, SDL_Color c, SDL_BlendMode blend) {
   p.blend = blend;
 }
 
-bool DrawListPainter::drawAxisAligned(Picture* picture, const SDL_Vertex v[4], SDL_Color color) {
+bool DrawListPainter::drawAxisAligned(Picture* picture, bool image, const SDL_Vertex v[4], SDL_Color color) {
   // Unrotated quads (nearly all of them) are drawn as rectangle copies: the software
   // renderer maps large textured triangles unevenly, a rectangle copy is exact.
   const bool aligned = v[0].position.y == v[1].position.y && v[2].position.y == v[3].position.y &&
@@ -359,6 +510,11 @@ bool DrawListPainter::drawAxisAligned(Picture* picture, const SDL_Vertex v[4], S
     }
     return true;
   }
+  if (Picture* done = image && flip == SDL_FLIP_NONE ? scaled(*picture, src, dst) : nullptr) {
+    prepare(*done, color, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(renderer_, done->texture, nullptr, &dst);
+    return true;
+  }
   prepare(*picture, color, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderCopyExF(renderer_, picture->texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
   if (!shortcuts_) prepare(*picture, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
@@ -368,6 +524,11 @@ bool DrawListPainter::drawAxisAligned(Picture* picture, const SDL_Vertex v[4], S
 void DrawListPainter::drawItems(const backend::DrawList& list, int width, int height) {
   ++paints_;
   dropUnusedText();
+  dropUnusedScaled();
+  targetWidth_ = width;
+  targetHeight_ = height;
+  clipped_ = false;
+  clipLost_ = false;
   // Exact fit: each axis by its own factor; drawing space is y up, the target y down.
   const float designW = list.design.width > 0 ? list.design.width : 768.0f;
   const float designH = list.design.height > 0 ? list.design.height : 1024.0f;
@@ -384,9 +545,10 @@ void DrawListPainter::drawItems(const backend::DrawList& list, int width, int he
     if (shortcuts_ && item.opacity == 0) continue;  // shows nothing
     // Clip: an index outside the list's clips is treated as no clip.
     const int clip = item.clip >= 0 && static_cast<std::size_t>(item.clip) < list.clips.size() ? item.clip : -1;
-    if (clip != clipInForce) {
+    if (clip != clipInForce || clipLost_) {
       if (clip < 0) {
         SDL_RenderSetClipRect(renderer_, nullptr);
+        clipped_ = false;
       } else {
         const Rect& r = list.clips[static_cast<std::size_t>(clip)];
         const int left = static_cast<int>(std::lround(r.minX() * sx));
@@ -396,8 +558,11 @@ void DrawListPainter::drawItems(const backend::DrawList& list, int width, int he
         if (right <= left || bottom <= top) continue;  // an empty clip shows nothing
         const SDL_Rect rect{left, top, right - left, bottom - top};
         SDL_RenderSetClipRect(renderer_, &rect);
+        clipRect_ = rect;
+        clipped_ = true;
       }
       clipInForce = clip;
+      clipLost_ = false;
     }
 
     Picture* picture = nullptr;
@@ -424,7 +589,7 @@ void DrawListPainter::drawItems(const backend::DrawList& list, int width, int he
         {toPixels(item.quad[2]), color, {u1, v0}},
         {toPixels(item.quad[3]), color, {u0, v0}},
     };
-    if (drawAxisAligned(picture, v, color)) continue;
+    if (drawAxisAligned(picture, item.kind == backend::DrawItem::Kind::Image, v, color)) continue;
     // Triangles take colour from their corners and ignore the texture's modulation.
     if (picture) prepare(*picture, picture->mod, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, picture ? picture->texture : nullptr, v, 4, kIndices, 6);

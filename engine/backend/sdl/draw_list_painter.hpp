@@ -6,12 +6,17 @@
 //
 // Per item it does no more than the drawing needs: an item's picture is found through the
 // address of its name (the engine keeps one string per texture), size and state are kept
-// with the texture, and colour, alpha and blend mode are set only when they change. Three
+// with the texture, and colour, alpha and blend mode are set only when they change. Four
 // shortcuts leave every pixel as it was: fully opaque pictures drawn at full opacity are
 // copied without blending; a picture drawn 1:1 at whole pixels is cut to the parts that are
-// not fully transparent (found once at load, in cells of 32 pixels); items at opacity 0 are skipped, so their
-// pictures are not decoded until something shows them. The pictures a frame needs for the
-// first time are decoded side by side on worker threads.
+// not fully transparent (found once at load, in cells of 32 pixels); items at opacity 0 are
+// skipped, so their pictures are not decoded until something shows them; and with the
+// software renderer, a picture drawn scaled is scaled once per size, as the renderer scales
+// it, and that copy drawn 1:1 by every item of the size.
+//
+// The pictures a frame needs for the first time are decoded side by side on worker threads,
+// the game's kind of PNG by a quick reader of its own (png_reader.hpp), and each texture is
+// made while its file decodes.
 #include <SDL2/SDL.h>
 
 #include <array>
@@ -99,6 +104,20 @@ class DrawListPainter {
     Picture picture;
     std::uint64_t lastUsed = 0;
   };
+  // A part of a picture scaled to a whole-pixel size, as the software renderer scales it.
+  struct ScaledKey {
+    SDL_Texture* from;
+    int x, y, w, h;  // the part
+    int width, height;
+    friend bool operator==(const ScaledKey&, const ScaledKey&) = default;
+  };
+  struct ScaledHash {
+    std::size_t operator()(const ScaledKey& k) const;
+  };
+  struct ScaledImage {
+    Picture picture;
+    std::uint64_t lastUsed = 0;
+  };
   // The last picture found through each name address (hashed), checked against the name.
   struct NameMemo {
     const char* data = nullptr;
@@ -113,17 +132,28 @@ class DrawListPainter {
 
   void drawItems(const backend::DrawList& list, int width, int height);
   // Draws an unrotated quad as a rectangle copy (or fill); false when the quad is turned.
-  bool drawAxisAligned(Picture* picture, const SDL_Vertex v[4], SDL_Color color);
+  // image: the picture is an image file's (kept while the painter lives), not a text's.
+  bool drawAxisAligned(Picture* picture, bool image, const SDL_Vertex v[4], SDL_Color color);
   // Sets the texture's modulation and blend mode where they differ from what is in force.
   void prepare(Picture& picture, SDL_Color color, SDL_BlendMode blend);
   // The picture of the list's image item at index; loads it (and the other pictures of the
   // rest of the list not seen yet) when it is new. Null when the file cannot be loaded.
   Picture* image(const backend::DrawList& list, std::size_t index);
   void loadNew(const backend::DrawList& list, std::size_t from);
-  // A texture of the surface (which it frees), with its size, blended and smoothly scaled.
-  Picture upload(SDL_Surface* surface);
+  // A texture of the surface (which it frees), with its size, blended and smoothly scaled:
+  // made, when given and of the surface's size and layout, else a new one.
+  Picture upload(SDL_Surface* surface, SDL_Texture* made = nullptr);
+  // An empty texture for a surface of this size and layout, when SDL_CreateTextureFromSurface
+  // would give such a surface a texture of its own layout; else nullptr.
+  SDL_Texture* emptyTexture(Uint32 format, int width, int height);
   Picture* text(const backend::DrawItem& item);
   void dropUnusedText();
+  // For the software renderer, the picture's part src already scaled to the size dst draws it
+  // at, when dst lies inside the target and the clip in force: drawn 1:1, it gives the pixels
+  // the scaled copy would, for a fraction of the time, as every tile of a size shares it.
+  // Null when it does not apply or cannot be made.
+  Picture* scaled(Picture& picture, const SDL_Rect& src, const SDL_FRect& dst);
+  void dropUnusedScaled();
 
   SDL_Renderer* renderer_;
   backend::Assets& assets_;
@@ -131,8 +161,16 @@ class DrawListPainter {
   std::unordered_map<std::string, Picture, NameHash, std::equal_to<>> images_;  // missing files: null texture
   std::array<NameMemo, 256> memo_{};
   std::unordered_map<TextKey, TextImage, TextHash, TextEqual> texts_;
+  std::unordered_map<ScaledKey, ScaledImage, ScaledHash> scaled_;
+  bool software_ = false;  // the renderer draws on the CPU
+  // While a list is drawn: the target's size and the clip in force (empty: none), and whether
+  // the clip is to be set again (making a scaled picture switches the target).
+  int targetWidth_ = 0, targetHeight_ = 0;
+  SDL_Rect clipRect_{};
+  bool clipped_ = false, clipLost_ = false;
   bool shortcuts_ = true;
   std::uint64_t paints_ = 0;
+  std::unordered_map<Uint32, Uint32> textureFormats_;  // surface layout -> the texture layout it gets
   std::size_t imageLoads_ = 0;
   std::size_t textRenders_ = 0;
 };
