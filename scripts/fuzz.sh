@@ -8,7 +8,7 @@ source "$(dirname "$0")/common.sh"
 seconds="${1:-60}"
 shift $(($# > 0 ? 1 : 0))
 targets=("$@")
-((${#targets[@]})) || targets=(fuzz_store fuzz_script fuzz_particle_list)
+((${#targets[@]})) || targets=(fuzz_store fuzz_script fuzz_particle_list fuzz_png)
 
 PACKAGES+=(clang libclang-rt-14-dev)
 install_packages
@@ -16,7 +16,7 @@ dir="$ROOT/build-fuzz"
 build "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCORVALEN_FUZZ=ON -DCORVALEN_BENCH=OFF \
   -- --target "${targets[@]}"
 
-# Seeds: the shipped particle lists, the scenario scripts, and a few store files. The corpus
+# Seeds: the shipped particle lists, the scenario scripts, a few store files and pictures. The corpus
 # folders keep what the runs add, so a later run starts from there.
 seed() {
   local target="$1"
@@ -27,6 +27,11 @@ seed() {
 seed fuzz_store "$ROOT"/fuzz/seeds/store/*
 seed fuzz_script "$ROOT"/tests/scenarios/*.script
 seed fuzz_particle_list "$ROOT"/resources/*.plist
+# The twenty smallest shipped pictures, each after a 0 byte (the target reads them as PNGs).
+mkdir -p "$dir/corpus/fuzz_png"
+for f in $(ls -S "$ROOT"/resources/*.png | tail -n 20); do
+  [ -e "$dir/corpus/fuzz_png/$(basename "$f")" ] || { printf '\0'; cat "$f"; } > "$dir/corpus/fuzz_png/$(basename "$f")"
+done
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
