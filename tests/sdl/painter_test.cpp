@@ -1,4 +1,6 @@
 // The offscreen painter: what a DrawList looks like in pixels.
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -430,4 +432,19 @@ TEST_F(PainterTest, PicturesAtOpacityZeroAreNotLoaded) {
   EXPECT_TRUE(sdltest::near(sdltest::pixelAt(painter.paint(list), {150, 150}), {255, 0, 0, 255}));
   EXPECT_TRUE(sdltest::near(sdltest::pixelAt(painter.paint(list), {50, 50}), kBlack));
   EXPECT_EQ(painter.imageLoads(), 1u);
+}
+
+// A picture the quick reader leaves to SDL_image (here a BMP under a PNG's name) is read through
+// the library, opened when first needed.
+TEST_F(PainterTest, PictureOfAnotherFormatIsDrawnThroughSdlImage) {
+  SDL_Surface* bmp = SDL_CreateRGBSurfaceWithFormat(0, 20, 20, 24, SDL_PIXELFORMAT_BGR24);
+  ASSERT_NE(bmp, nullptr);
+  SDL_FillRect(bmp, nullptr, SDL_MapRGB(bmp->format, 30, 200, 90));
+  ASSERT_EQ(SDL_SaveBMP(bmp, folder.file("bitmap.png").c_str()), 0);
+  SDL_FreeSurface(bmp);
+  eng::headless::FolderAssets assets(folder.str());
+  eng::sdl::OffscreenPainter painter(assets);
+  DrawList list;
+  list.items.push_back(placed("bitmap.png", 100, 100, 200, 200));
+  EXPECT_TRUE(sdltest::near(sdltest::pixelAt(painter.paint(list), {150, 150}), {30, 200, 90, 255}));
 }

@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <utility>
-#include <set>
-#include <type_traits>
 #include <unordered_map>
+#include <utility>
 
+#include "engine/backend/sdl/loaded_library.hpp"
 #include "engine/core/log.hpp"
 
 namespace eng::sdl {
@@ -24,14 +23,6 @@ template <class T>
 using ByName = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
 
 int mixerVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
-
-#if defined(_WIN32)
-constexpr const char* kMixerLibrary = "SDL2_mixer.dll";
-#elif defined(__APPLE__)
-constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.0.dylib";
-#else
-constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
-#endif
 
 // SDL_mixer's calls, bound when the sound starts: the library and the decoders it brings are
 // not loaded before the first frame. It stays loaded until the program ends.
@@ -58,32 +49,26 @@ struct Mixer {
 // Null, with SDL's error text saying why, when the library or one of its calls is missing.
 const Mixer* loadMixer() {
   static const std::optional<Mixer> mixer = []() -> std::optional<Mixer> {
-    void* library = SDL_LoadObject(kMixerLibrary);
-    if (!library) return std::nullopt;
-    bool all = true;
-    auto bind = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(library, name));
-      all = all && fn;
-    };
+    LoadedLibrary library("SDL2_mixer");
     Mixer m{};
-    bind(m.Init, "Mix_Init");
-    bind(m.Quit, "Mix_Quit");
-    bind(m.OpenAudio, "Mix_OpenAudio");
-    bind(m.CloseAudio, "Mix_CloseAudio");
-    bind(m.AllocateChannels, "Mix_AllocateChannels");
-    bind(m.HaltChannel, "Mix_HaltChannel");
-    bind(m.HaltMusic, "Mix_HaltMusic");
-    bind(m.FreeChunk, "Mix_FreeChunk");
-    bind(m.FreeMusic, "Mix_FreeMusic");
-    bind(m.LoadMUS, "Mix_LoadMUS");
-    bind(m.LoadWAV, "Mix_LoadWAV");
-    bind(m.PlayMusic, "Mix_PlayMusic");
-    bind(m.VolumeMusic, "Mix_VolumeMusic");
-    bind(m.GroupAvailable, "Mix_GroupAvailable");
-    bind(m.Volume, "Mix_Volume");
-    bind(m.SetPanning, "Mix_SetPanning");
-    bind(m.PlayChannel, "Mix_PlayChannel");
-    if (!all) return std::nullopt;
+    library.bind(m.Init, "Mix_Init");
+    library.bind(m.Quit, "Mix_Quit");
+    library.bind(m.OpenAudio, "Mix_OpenAudio");
+    library.bind(m.CloseAudio, "Mix_CloseAudio");
+    library.bind(m.AllocateChannels, "Mix_AllocateChannels");
+    library.bind(m.HaltChannel, "Mix_HaltChannel");
+    library.bind(m.HaltMusic, "Mix_HaltMusic");
+    library.bind(m.FreeChunk, "Mix_FreeChunk");
+    library.bind(m.FreeMusic, "Mix_FreeMusic");
+    library.bind(m.LoadMUS, "Mix_LoadMUS");
+    library.bind(m.LoadWAV, "Mix_LoadWAV");
+    library.bind(m.PlayMusic, "Mix_PlayMusic");
+    library.bind(m.VolumeMusic, "Mix_VolumeMusic");
+    library.bind(m.GroupAvailable, "Mix_GroupAvailable");
+    library.bind(m.Volume, "Mix_Volume");
+    library.bind(m.SetPanning, "Mix_SetPanning");
+    library.bind(m.PlayChannel, "Mix_PlayChannel");
+    if (!library.complete()) return std::nullopt;
     return m;
   }();
   return mixer ? &*mixer : nullptr;

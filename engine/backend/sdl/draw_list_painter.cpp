@@ -1,7 +1,5 @@
 #include "engine/backend/sdl/draw_list_painter.hpp"
 
-#include <SDL2/SDL_image.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -12,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backend/sdl/image_library.hpp"
 #include "engine/backend/sdl/png_reader.hpp"
 #include "engine/core/file_read.hpp"
 #include "engine/core/log.hpp"
@@ -47,14 +46,6 @@ std::size_t DrawListPainter::TextHash::operator()(const TextKeyView& k) const {
 
 DrawListPainter::DrawListPainter(SDL_Renderer* renderer, backend::Assets& assets)
     : renderer_(renderer), assets_(assets), fonts_(assets) {
-  // Loads the decoders here, on the renderer's thread, before any worker decodes with them:
-  // every one SDL_image has, as a file may hold another format than its name says and SDL_image
-  // would load that decoder on first use, unguarded, from the workers. Those missing are left out.
-  int formats = IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF | IMG_INIT_WEBP;
-#if SDL_IMAGE_MAJOR_VERSION > 2 || SDL_IMAGE_MINOR_VERSION >= 6
-  formats |= IMG_INIT_JXL | IMG_INIT_AVIF;
-#endif
-  IMG_Init(formats);
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
@@ -184,9 +175,10 @@ void decode(Decoded& d, bool widened, Sized sized) {
       return;
     }
   }
-  SDL_Surface* s = IMG_Load(d.path.c_str());
+  const ImageLibrary* library = imageLibrary();
+  SDL_Surface* s = library ? library->load(d.path.c_str()) : nullptr;
   if (!s) {
-    d.error = IMG_GetError();
+    d.error = library ? SDL_GetError() : std::string("no SDL_image: ") + SDL_GetError();
     return;
   }
   const bool threeBytes = s->format->BytesPerPixel == 3 && s->format->Amask == 0;

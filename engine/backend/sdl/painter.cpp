@@ -1,12 +1,12 @@
 #include "engine/backend/sdl/painter.hpp"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "engine/backend/sdl/draw_list_painter.hpp"
+#include "engine/backend/sdl/image_library.hpp"
 #include "engine/core/log.hpp"
 
 namespace eng::sdl {
@@ -38,16 +38,18 @@ bool writePng(const Image& image, const std::string& path) {
   // The surface only borrows the pixels; IMG_SavePNG does not write through it.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
                                                             image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-  const bool ok = surface && IMG_SavePNG(surface, path.c_str()) == 0;
+  const ImageLibrary* library = imageLibrary();
+  const bool ok = surface && library && library->savePng(surface, path.c_str()) == 0;
   if (!ok) logMessage(LogLevel::Warn, "render", "cannot write " + path + ": " + SDL_GetError());
   SDL_FreeSurface(surface);
   return ok;
 }
 
 std::optional<Image> readPng(const std::string& path) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+  const ImageLibrary* library = imageLibrary();
+  SDL_Surface* loaded = library ? library->load(path.c_str()) : nullptr;
   if (!loaded) {
-    logMessage(LogLevel::Warn, "render", "cannot read " + path + ": " + IMG_GetError());
+    logMessage(LogLevel::Warn, "render", "cannot read " + path + ": " + (library ? "" : "no SDL_image: ") + SDL_GetError());
     return std::nullopt;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
