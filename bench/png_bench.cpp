@@ -1,7 +1,8 @@
 // Reading a shipped picture into the surface the painter uploads: the quick PNG reader beside
 // SDL_image and, for a three-channel picture, the widening to ARGB8888 the painter did after
-// it (the way before). The file is in memory for both; each iteration gets fresh memory for the pixels, as a
-// decode at start-up does.
+// it (the way before). The file is in memory for both. After the first iterations the
+// allocator hands out memory already touched, so these are warm figures: a decode at start-up
+// also pays for first touching its memory (docs/performance.md).
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -26,7 +27,10 @@ void BM_QuickPngReader(benchmark::State& state) {
   const std::string file = readFile(std::string(CORVALEN_RESOURCES) + "/" + kPictures[state.range(0)]);
   for (auto _ : state) {
     eng::sdl::CommonPng png = eng::sdl::decodeCommonPng(file);
-    if (!png.surface) state.SkipWithError("not read");
+    if (!png.surface) {
+      state.SkipWithError("not read");
+      break;
+    }
     benchmark::DoNotOptimize(png.surface);
   }
   state.SetLabel(kPictures[state.range(0)]);

@@ -448,3 +448,23 @@ TEST_F(PainterTest, PictureOfAnotherFormatIsDrawnThroughSdlImage) {
   list.items.push_back(placed("bitmap.png", 100, 100, 200, 200));
   EXPECT_TRUE(sdltest::near(sdltest::pixelAt(painter.paint(list), {150, 150}), {30, 200, 90, 255}));
 }
+
+// The scaled copies the software renderer's frames share are made once and kept while the
+// frames go on drawing them, also with a list drawn over each frame (as the window draws its
+// overlays); a size no longer drawn is dropped and made again when drawn again.
+TEST_F(PainterTest, ScaledCopiesAreKeptWhileDrawnFrameAfterFrame) {
+  eng::headless::FolderAssets assets(folder.str());
+  eng::sdl::OffscreenPainter painter(assets, 480, 640);
+  DrawList frame, over;
+  for (int k = 0; k < 6; ++k) frame.items.push_back(placed("red.png", 10.0f + 100 * k, 100, 80.0f + 110 * k, 170));
+  over.items.push_back(fill(0, 0, 50, 50, {0, 0, 255}));
+  painter.paint(frame, &over);
+  const std::size_t made = painter.scaledCopies();
+  EXPECT_EQ(made, 6u);  // one per size; each of the six is drawn at its own width
+  for (int n = 0; n < 3; ++n) painter.paint(frame, &over);
+  EXPECT_EQ(painter.scaledCopies(), made) << "copies made again while still drawn";
+  painter.paint(DrawList{});
+  painter.paint(DrawList{});
+  painter.paint(frame);
+  EXPECT_EQ(painter.scaledCopies(), 2 * made);
+}

@@ -48,6 +48,8 @@ struct PngSpec {
   std::size_t split = 0;                      // 0: one IDAT chunk
   std::vector<std::pair<std::string, std::string>> before;  // chunks between IHDR and IDAT
   std::vector<std::uint8_t> pixels;           // rows of samples; generated when empty
+  int window = 7;                             // the zlib header's window: 2^(8 + window) bytes
+  std::string after;                          // bytes after the compressed stream
 };
 
 int channelsOf(int colour) { return colour == 6 ? 4 : colour == 2 ? 3 : colour == 4 ? 2 : 1; }
@@ -76,6 +78,12 @@ std::string encode(PngSpec spec) {
   std::string packed(libdeflate_zlib_compress_bound(packer, raw.size()), '\0');
   packed.resize(libdeflate_zlib_compress(packer, raw.data(), raw.size(), packed.data(), packed.size()));
   libdeflate_free_compressor(packer);
+  if (spec.window != 7) {  // the same data under a header naming another window (with its check bits)
+    const int cmf = (spec.window << 4) | 8, flevel = static_cast<unsigned char>(packed[1]) & 0xC0;
+    packed[0] = static_cast<char>(cmf);
+    packed[1] = static_cast<char>(flevel + (31 - (cmf * 256 + flevel) % 31) % 31);
+  }
+  packed += spec.after;
 
   std::string out = "\x89PNG\r\n\x1a\n";
   std::string header;
@@ -146,14 +154,25 @@ class PngReaderTest : public ::testing::Test {
   void SetUp() override { IMG_Init(IMG_INIT_PNG); }
 };
 
+// Every shipped picture is of the kind the reader takes; all but those whose data names a
+// window under 32 KiB (one, a progress bar's background) are decoded here, to SDL_image's bytes.
 TEST_F(PngReaderTest, EveryShippedPictureReadsAsSdlImageReadsIt) {
-  int pictures = 0;
+  int pictures = 0, smallWindow = 0;
   for (const auto& entry : std::filesystem::directory_iterator(CORVALEN_RESOURCES)) {
     if (entry.path().extension() != ".png") continue;
-    expectSameAsSdlImage(readAll(entry.path()), entry.path().filename().string());
+    const std::string file = readAll(entry.path()), name = entry.path().filename().string();
+    const eng::sdl::CommonPngLayout layout = eng::sdl::layoutOf(file);
+    ASSERT_TRUE(layout.taken) << name;
     ++pictures;
+    if ((layout.data[0].first[0] >> 4) < 7) {
+      EXPECT_EQ(decodeCommonPng(layout).surface, nullptr) << name;
+      ++smallWindow;
+      continue;
+    }
+    expectSameAsSdlImage(file, name);
   }
   EXPECT_GT(pictures, 100);
+  EXPECT_LE(smallWindow, 1);
 }
 
 TEST_F(PngReaderTest, EveryFilterAndLayoutReadsAsSdlImageReadsIt) {
@@ -185,11 +204,6 @@ TEST_F(PngReaderTest, EveryFilterAndLayoutReadsAsSdlImageReadsIt) {
     spec.split = c.split;
     expectSameAsSdlImage(encode(spec), c.what);
   }
-  // Chunks a reader may pass over: text, gamma and a suggested palette.
-  PngSpec spec;
-  spec.colour = 2;
-  spec.before = {{"tEXt", std::string("Title\0tiles", 11)}, {"gAMA", std::string("\0\0\xb1\x8f", 4)}, {"PLTE", std::string(6, '\x40')}};
-  expectSameAsSdlImage(encode(spec), "ancillary chunks and a palette");
 }
 
 // Each of these is left to SDL_image: other kinds of PNG, which it still reads, and damaged
@@ -242,6 +256,20 @@ TEST_F(PngReaderTest, OtherKindsAndDamagedFilesAreLeftToSdlImage) {
          s.colour = 2;
          s.before = {{"tRNS", std::string(6, '\0')}};
        }), true},
+      {"text, gamma and a suggested palette", with([](PngSpec& s) {
+         s.colour = 2;
+         s.before = {{"tEXt", std::string("Title\0tiles", 11)}, {"gAMA", std::string("\0\0\xb1\x8f", 4)},
+                     {"PLTE", std::string(6, '\x40')}};
+       }), true},
+      {"two palettes", with([](PngSpec& s) { s.before = {{"PLTE", std::string(6, 'a')}, {"PLTE", std::string(6, 'b')}}; }), false},
+      {"an empty palette", with([](PngSpec& s) { s.before = {{"PLTE", ""}}; }), false},
+      {"a chunk type that is not letters", with([](PngSpec& s) { s.before = {{"a1b2", "x"}}; }), false},
+      {"a window smaller than the data", with([](PngSpec& s) {
+         s.width = 64;
+         s.height = 64;
+         s.window = 0;
+       }), false},
+      {"bytes after the compressed stream", with([](PngSpec& s) { s.after = "trailing"; }), true},
       {"not a PNG", "GIF89a and more", false},
       {"empty", "", false},
       {"only the signature", good.substr(0, 8), false},

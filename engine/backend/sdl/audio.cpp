@@ -49,7 +49,7 @@ struct Mixer {
 // Null, with SDL's error text saying why, when the library or one of its calls is missing.
 const Mixer* loadMixer() {
   static const std::optional<Mixer> mixer = []() -> std::optional<Mixer> {
-    LoadedLibrary library("SDL2_mixer");
+    LoadedLibrary library("SDL2_mixer", CORVALEN_SDL2_MIXER_LIBDIR);
     Mixer m{};
     library.bind(m.Init, "Mix_Init");
     library.bind(m.Quit, "Mix_Quit");

@@ -175,10 +175,10 @@ void decode(Decoded& d, bool widened, Sized sized) {
       return;
     }
   }
-  const ImageLibrary* library = imageLibrary();
+  const ImageLibrary* library = imageLibrary(&d.error);
   SDL_Surface* s = library ? library->load(d.path.c_str()) : nullptr;
   if (!s) {
-    d.error = library ? SDL_GetError() : std::string("no SDL_image: ") + SDL_GetError();
+    if (library) d.error = SDL_GetError();
     return;
   }
   const bool threeBytes = s->format->BytesPerPixel == 3 && s->format->Amask == 0;
@@ -391,17 +391,20 @@ void DrawListPainter::dropUnusedText() {
 
 DrawListPainter::Picture* DrawListPainter::scaled(Picture& picture, const SDL_Rect& src, const SDL_FRect& dst) {
   if (!shortcuts_ || !software_) return nullptr;
-  // The software renderer cuts a copy's rectangle to whole pixels so; a part it draws at its
-  // own size, or cut by the target's edge or the clip, it scales differently.
+  // The software renderer truncates a copy's x, y, width and height to whole pixels each; a
+  // part it draws at its own size, or one cut by the target's edge or the clip, it scales in
+  // other ways.
   const auto x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
   const auto w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
   if (w <= 0 || h <= 0 || (w == src.w && h == src.h)) return nullptr;
+  // The renderer refuses to scale beyond this; such a copy goes the plain way (drawing nothing).
+  if (std::max({w, h, src.w, src.h}) > SDL_MAX_UINT16) return nullptr;
   if (x < 0 || y < 0 || x + w > targetWidth_ || y + h > targetHeight_) return nullptr;
   if (clipped_ && (x < clipRect_.x || y < clipRect_.y || x + w > clipRect_.x + clipRect_.w || y + h > clipRect_.y + clipRect_.h))
     return nullptr;
   const ScaledKey key{picture.texture, src.x, src.y, src.w, src.h, w, h};
   if (auto it = scaled_.find(key); it != scaled_.end()) {
-    it->second.lastUsed = paints_;
+    it->second.lastUsed = frames_;
     return &it->second.picture;
   }
   // Scaled by the renderer itself, as it scales before blending: the part, unmodulated and
@@ -423,22 +426,27 @@ DrawListPainter::Picture* DrawListPainter::scaled(Picture& picture, const SDL_Re
     SDL_DestroyTexture(made);
     return nullptr;
   }
-  Picture& out = scaled_.emplace(key, ScaledImage{Picture{made, w, h, picture.opaque, {{0, 0, w, h}}, {255, 255, 255, 255}, SDL_BLENDMODE_NONE}, paints_})
+  Picture& out = scaled_.emplace(key, ScaledImage{Picture{made, w, h, picture.opaque, {{0, 0, w, h}}, {255, 255, 255, 255}, SDL_BLENDMODE_NONE}, frames_})
                      .first->second.picture;
   SDL_SetTextureBlendMode(made, SDL_BLENDMODE_NONE);
+  ++scaledCopies_;
   return &out;
 }
 
 void DrawListPainter::dropUnusedScaled() {
   // Kept while drawn frame after frame: a size drawn once (a tile growing as it flies) goes.
+  // Counted in whole frames (overlays drawn over a frame are part of it), so that what a frame
+  // and a screenshot of it both draw stays.
   std::erase_if(scaled_, [this](auto& entry) {
-    if (entry.second.lastUsed + 1 >= paints_) return false;
+    if (entry.second.lastUsed + 1 >= frames_) return false;
     SDL_DestroyTexture(entry.second.picture.texture);
     return true;
   });
 }
 
 void DrawListPainter::paint(const backend::DrawList& list, int width, int height) {
+  ++frames_;
+  dropUnusedScaled();
   SDL_RenderSetViewport(renderer_, nullptr);  // the whole target
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -516,7 +524,6 @@ bool DrawListPainter::drawAxisAligned(Picture* picture, bool image, const SDL_Ve
 void DrawListPainter::drawItems(const backend::DrawList& list, int width, int height) {
   ++paints_;
   dropUnusedText();
-  dropUnusedScaled();
   targetWidth_ = width;
   targetHeight_ = height;
   clipped_ = false;

@@ -50,6 +50,8 @@ class DrawListPainter {
   std::size_t imageLoads() const { return imageLoads_; }
   // Text images rendered so far.
   std::size_t textRenders() const { return textRenders_; }
+  // Scaled copies of pictures made so far (software renderer).
+  std::size_t scaledCopies() const { return scaledCopies_; }
   // Turns the shortcuts (widened pictures, no blending, cut quads, state kept between items,
   // opacity 0 skipped) off or on, for checking that they change no pixel. Pictures keep the
   // layout they were loaded with.
@@ -169,10 +171,12 @@ class DrawListPainter {
   SDL_Rect clipRect_{};
   bool clipped_ = false, clipLost_ = false;
   bool shortcuts_ = true;
-  std::uint64_t paints_ = 0;
+  std::uint64_t paints_ = 0;  // lists drawn (a frame and each list drawn over it)
+  std::uint64_t frames_ = 0;  // frames drawn (paint calls)
   std::unordered_map<Uint32, Uint32> textureFormats_;  // surface layout -> the texture layout it gets
   std::size_t imageLoads_ = 0;
   std::size_t textRenders_ = 0;
+  std::size_t scaledCopies_ = 0;
 };
 
 }  // namespace eng::sdl

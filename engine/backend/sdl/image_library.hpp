@@ -4,6 +4,8 @@
 // It reads the pictures png_reader leaves to it and writes the screenshots.
 #include <SDL2/SDL.h>
 
+#include <string>
+
 namespace eng::sdl {
 
 struct ImageLibrary {
@@ -12,8 +14,8 @@ struct ImageLibrary {
 };
 
 // The library, opened on the first call from any thread with every decoder it has set up at
-// once (so that no two threads set one up together). Null, with SDL's error text saying why,
-// when it or one of its calls is missing.
-const ImageLibrary* imageLibrary();
+// once (so that no two threads set one up together). Null when it or one of its calls is
+// missing; whyNot (if given) then says why, on every call.
+const ImageLibrary* imageLibrary(std::string* whyNot = nullptr);
 
 }  // namespace eng::sdl

@@ -11,8 +11,14 @@ namespace eng::sdl {
 class LoadedLibrary {
  public:
   // Opens one of SDL's companion libraries by its name ("SDL2_mixer"), in the file name this
-  // system gives it. It stays loaded until the program ends; SDL's error text says why not.
-  explicit LoadedLibrary(const std::string& name) : handle_(SDL_LoadObject(fileOf(name).c_str())), complete_(handle_ != nullptr) {}
+  // system gives it: first in the folder it was found in at build time (a library of a prefix
+  // of its own is not on the loader's path), then wherever the loader finds it. It stays
+  // loaded until the program ends; SDL's error text says why not.
+  LoadedLibrary(const std::string& name, const std::string& builtFolder) {
+    if (!builtFolder.empty()) handle_ = SDL_LoadObject((builtFolder + "/" + fileOf(name)).c_str());
+    if (!handle_) handle_ = SDL_LoadObject(fileOf(name).c_str());
+    complete_ = handle_ != nullptr;
+  }
 
   // Binds fn to the library's call of that name; a missing one leaves the library incomplete.
   template <class Fn>
@@ -35,8 +41,8 @@ class LoadedLibrary {
 #endif
   }
 
-  void* handle_;
-  bool complete_;
+  void* handle_ = nullptr;
+  bool complete_ = false;
 };
 
 }  // namespace eng::sdl

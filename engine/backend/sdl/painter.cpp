@@ -38,18 +38,20 @@ bool writePng(const Image& image, const std::string& path) {
   // The surface only borrows the pixels; IMG_SavePNG does not write through it.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
                                                             image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-  const ImageLibrary* library = imageLibrary();
+  std::string whyNot;
+  const ImageLibrary* library = imageLibrary(&whyNot);
   const bool ok = surface && library && library->savePng(surface, path.c_str()) == 0;
-  if (!ok) logMessage(LogLevel::Warn, "render", "cannot write " + path + ": " + SDL_GetError());
+  if (!ok) logMessage(LogLevel::Warn, "render", "cannot write " + path + ": " + (library || !surface ? SDL_GetError() : whyNot));
   SDL_FreeSurface(surface);
   return ok;
 }
 
 std::optional<Image> readPng(const std::string& path) {
-  const ImageLibrary* library = imageLibrary();
+  std::string whyNot;
+  const ImageLibrary* library = imageLibrary(&whyNot);
   SDL_Surface* loaded = library ? library->load(path.c_str()) : nullptr;
   if (!loaded) {
-    logMessage(LogLevel::Warn, "render", "cannot read " + path + ": " + (library ? "" : "no SDL_image: ") + SDL_GetError());
+    logMessage(LogLevel::Warn, "render", "cannot read " + path + ": " + (library ? std::string(SDL_GetError()) : whyNot));
     return std::nullopt;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -96,9 +98,10 @@ OffscreenPainter::OffscreenPainter(backend::Assets& assets, int width, int heigh
 
 OffscreenPainter::~OffscreenPainter() = default;
 
-Image OffscreenPainter::paint(const backend::DrawList& list) {
+Image OffscreenPainter::paint(const backend::DrawList& list, const backend::DrawList* over) {
   if (!impl_->painter) return {};
   impl_->painter->paint(list, impl_->width, impl_->height);
+  if (over) impl_->painter->paintOver(*over, impl_->width, impl_->height);
   Image image{impl_->width, impl_->height, {}};
   image.rgba.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
   if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4) != 0) {
@@ -115,6 +118,7 @@ bool OffscreenPainter::savePng(const backend::DrawList& list, const std::string&
 
 std::size_t OffscreenPainter::imageLoads() const { return impl_->painter ? impl_->painter->imageLoads() : 0; }
 std::size_t OffscreenPainter::textRenders() const { return impl_->painter ? impl_->painter->textRenders() : 0; }
+std::size_t OffscreenPainter::scaledCopies() const { return impl_->painter ? impl_->painter->scaledCopies() : 0; }
 void OffscreenPainter::setShortcuts(bool on) {
   if (impl_->painter) impl_->painter->setShortcuts(on);
 }

@@ -45,14 +45,17 @@ class OffscreenPainter {
   OffscreenPainter(const OffscreenPainter&) = delete;
   OffscreenPainter& operator=(const OffscreenPainter&) = delete;
 
-  // Paints the list over a black target and returns the pixels (empty if no target exists).
-  Image paint(const backend::DrawList& list);
+  // Paints the list over a black target, then over (if given) on top as the window draws its
+  // overlays, and returns the pixels (empty if no target exists).
+  Image paint(const backend::DrawList& list, const backend::DrawList* over = nullptr);
   // Paints the list and writes it as a PNG; false (and a log line) when it cannot.
   bool savePng(const backend::DrawList& list, const std::string& path);
   // Image files opened so far: each file name at most once per painter.
   std::size_t imageLoads() const;
   // Text images rendered so far: once per (text, style) while in use.
   std::size_t textRenders() const;
+  // Scaled copies of pictures made so far (see DrawListPainter).
+  std::size_t scaledCopies() const;
   // Turns the painter's shortcuts off (or on again), to check that they change no pixel.
   void setShortcuts(bool on);
 

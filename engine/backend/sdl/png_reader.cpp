@@ -31,9 +31,9 @@ bool named(const unsigned char* type, const char* name) { return std::memcmp(typ
 // Filter 4 predicts each byte by whichever of left, above and upper-left is nearest to
 // left + above - upper-left, in that order on ties.
 #if defined(__SSE2__)
-// One pixel at a time, its channels side by side in 16-bit lanes. Every load is 4 bytes, so
-// the rows hold one byte beyond their end; a 3-byte pixel's fourth lane is left out. The
-// store is the pixel's own bytes, so that no load waits on an overlapping store.
+// One pixel at a time, its channels side by side in 16-bit lanes. Every load is 4 bytes: a
+// 3-byte pixel's fourth lane is left out, and the rows it reads are copies with one byte
+// more. The store is the pixel's own bytes, so that no load waits on an overlapping store.
 template <int N>
 void paethRow(unsigned char* row, const unsigned char* prior, std::size_t bytes) {
   const __m128i zero = _mm_setzero_si128();
@@ -105,9 +105,9 @@ bool unfilter(int type, unsigned char* row, const unsigned char* prior, std::siz
 }
 
 // Undoes every row's filter in place, in a buffer holding the inflated rows (each a filter
-// byte and 4 * width bytes) and one byte more, and moves each row down over the filter bytes:
-// the buffer then holds the RGBA32 pixels at a pitch of 4 * width. A row never moves over a
-// row still to be undone, and the row above, already moved, is the one the filters read.
+// byte and 4 * width bytes), and moves each row down over the filter bytes: the buffer then
+// holds the RGBA32 pixels at a pitch of 4 * width. A row never moves over a row still to be
+// undone, and the row above, already moved, is the one the filters read.
 bool unfilterRgba(unsigned char* data, std::uint32_t width, std::uint32_t height) {
   const std::size_t bytes = std::size_t{width} * 4;
   const std::vector<unsigned char> zeros(bytes, 0);
@@ -121,7 +121,7 @@ bool unfilterRgba(unsigned char* data, std::uint32_t width, std::uint32_t height
 }
 
 // The same for RGB, whose inflated rows (a filter byte and 3 * width bytes each) lie at the
-// end of a buffer of 4 * width * height bytes and one more: each row is undone in a copy of
+// end of a buffer of 4 * width * height bytes: each row is undone in a copy of
 // its own and widened to ARGB8888 with full alpha, from the start of the buffer. Row y's
 // pixels end at 4 * width * (y + 1), never beyond where row y + 1's inflated bytes begin.
 bool unfilterRgb(unsigned char* data, const unsigned char* inflated, std::uint32_t width, std::uint32_t height) {
@@ -151,8 +151,11 @@ CommonPngLayout layoutOf(std::string_view file) {
   const std::size_t size = file.size();
   if (size < 8 || std::memcmp(p, kSignature, 8) != 0) return {};
 
+  // Only the chunks the game's pictures are made of: a header, the image data and the end.
+  // Anything else (a palette, a transparent colour, text, any chunk SDL_image might find
+  // fault with) leaves the file to SDL_image.
   CommonPngLayout layout;
-  bool header = false, ended = false, dataEnded = false;
+  bool header = false, ended = false;
   for (std::size_t at = 8; at + 12 <= size;) {
     const std::uint32_t length = be32(p + at);
     if (length > 0x7FFFFFFFu || length > size - at - 12) return {};
@@ -170,19 +173,15 @@ CommonPngLayout layoutOf(std::string_view file) {
       layout.alpha = colour == 6;
       header = true;
     } else if (named(type, "IDAT")) {
-      if (dataEnded) return {};  // image data split by another chunk
       layout.data.emplace_back(body, length);
-    } else if (named(type, "IEND")) {
+    } else if (named(type, "IEND") && !layout.data.empty()) {
       ended = true;
       break;
     } else {
-      if (!layout.data.empty()) dataEnded = true;
-      // A transparent colour, or a chunk that must be understood: SDL_image's to read.
-      if (named(type, "tRNS") || named(type, "IHDR") || (!(type[0] & 0x20) && !named(type, "PLTE"))) return {};
+      return {};
     }
   }
-  if (!ended || layout.data.empty() || std::size_t{layout.height} > kMaxInflated / (std::size_t{layout.width} * 4 + 1))
-    return {};
+  if (!ended || std::size_t{layout.height} > kMaxInflated / (std::size_t{layout.width} * 4 + 1)) return {};
   layout.taken = true;
   return layout;
 }
@@ -196,8 +195,8 @@ CommonPng decodeCommonPng(const CommonPngLayout& layout) {
   const std::size_t inflatedSize = std::size_t{height} * (rowBytes + 1);
   const std::size_t pixelBytes = std::size_t{height} * width * 4;
   // The pixels and the inflated rows share one buffer (see unfilterRgba and unfilterRgb).
-  const std::size_t bufferSize = std::max(pixelBytes, inflatedSize) + 1;
-  const std::size_t inflatedAt = bufferSize - 1 - inflatedSize;
+  const std::size_t bufferSize = std::max(pixelBytes, inflatedSize);
+  const std::size_t inflatedAt = bufferSize - inflatedSize;
 
   std::vector<unsigned char> joined;  // the compressed stream, when it spans several chunks
   const unsigned char* stream = parts[0].first;
@@ -212,11 +211,15 @@ CommonPng decodeCommonPng(const CommonPngLayout& layout) {
   std::unique_ptr<libdeflate_decompressor, FreeDecompressor> inflater(libdeflate_alloc_decompressor());
   if (!out.pixels || !inflater) return {};
   unsigned char* buffer = out.pixels.get();
-  buffer[bufferSize - 1] = 0;
-  std::size_t got = 0;
-  if (libdeflate_zlib_decompress(inflater.get(), stream, streamSize, buffer + inflatedAt, inflatedSize, &got) !=
+  // A zlib header naming a window smaller than 32 KiB: zlib refuses a reference beyond it, which
+  // libdeflate does not check, so such data (larger than its window) is SDL_image's to judge.
+  if (streamSize < 2 || (stream[0] >> 4) > 7) return {};
+  const std::size_t window = std::size_t{256} << (stream[0] >> 4);
+  if (window < 32768 && inflatedSize > window) return {};
+  std::size_t used = 0, got = 0;
+  if (libdeflate_zlib_decompress_ex(inflater.get(), stream, streamSize, buffer + inflatedAt, inflatedSize, &used, &got) !=
           LIBDEFLATE_SUCCESS ||
-      got != inflatedSize)
+      got != inflatedSize || used != streamSize)  // too little data, or more after the stream
     return {};
   const bool undone = channels == 3 ? unfilterRgb(buffer, buffer + inflatedAt, width, height)
                                     : unfilterRgba(buffer, width, height);

@@ -1,8 +1,9 @@
 #pragma once
 // A quick reader for the kind of picture the game ships: 8-bit RGB or RGBA PNGs that are not
-// interlaced. It inflates with libdeflate and undoes the row filters itself, writing straight
-// into the surface's layout, which takes a third of the time SDL_image needs for the same
-// pixels. Every other file is left to SDL_image.
+// interlaced, with no chunks but the header, the image data and the end. It inflates with
+// libdeflate and undoes the row filters itself, writing straight into the surface's layout,
+// which takes under half the time SDL_image needs for the same pixels. Every other file is
+// left to SDL_image.
 #include <SDL2/SDL.h>
 
 #include <cstddef>
@@ -30,8 +31,9 @@ struct CommonPng {
 };
 
 // The chunks of a PNG, found without inflating anything. The quick reader takes an 8-bit RGB
-// or RGBA PNG, not interlaced and without a transparency chunk, whose chunks' CRCs all hold,
-// up to 1,000,000 pixels a side (libpng's default limit).
+// or RGBA PNG, not interlaced, made of a header, the image data and the end chunk only (as the
+// game's pictures are), whose chunks' CRCs all hold, up to 1,000,000 pixels a side (libpng's
+// default limit).
 struct CommonPngLayout {
   bool taken = false;  // false: a file for SDL_image
   std::uint32_t width = 0, height = 0;
@@ -42,7 +44,8 @@ CommonPngLayout layoutOf(std::string_view file);
 
 // Decodes a picture the quick reader takes into a surface in the layout the painter keeps:
 // RGB as ARGB8888 with full alpha, RGBA as RGBA32 (the layout SDL_image gives it). The image
-// data's checksum is checked too. Gives no surface for a file it does not take or for any
+// data's checksum is checked too, and data that zlib might refuse (a window under 32 KiB
+// smaller than the picture, bytes after the stream) is left to SDL_image. Gives no surface for a file it does not take or for any
 // fault, and sets no SDL error: the caller then reads the file with SDL_image, which knows
 // every format, decides on damaged files as before and words the error. The layout points into
 // the file, which must still be there.
