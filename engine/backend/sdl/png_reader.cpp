@@ -206,16 +206,16 @@ CommonPng decodeCommonPng(const CommonPngLayout& layout) {
     stream = joined.data();
     streamSize = joined.size();
   }
-  CommonPng out;
-  out.pixels.reset(new (std::nothrow) unsigned char[bufferSize]);
-  std::unique_ptr<libdeflate_decompressor, FreeDecompressor> inflater(libdeflate_alloc_decompressor());
-  if (!out.pixels || !inflater) return {};
-  unsigned char* buffer = out.pixels.get();
   // A zlib header naming a window smaller than 32 KiB: zlib refuses a reference beyond it, which
   // libdeflate does not check, so such data (larger than its window) is SDL_image's to judge.
   if (streamSize < 2 || (stream[0] >> 4) > 7) return {};
   const std::size_t window = std::size_t{256} << (stream[0] >> 4);
   if (window < 32768 && inflatedSize > window) return {};
+  CommonPng out;
+  out.pixels.reset(new (std::nothrow) unsigned char[bufferSize]);
+  std::unique_ptr<libdeflate_decompressor, FreeDecompressor> inflater(libdeflate_alloc_decompressor());
+  if (!out.pixels || !inflater) return {};
+  unsigned char* buffer = out.pixels.get();
   std::size_t used = 0, got = 0;
   if (libdeflate_zlib_decompress_ex(inflater.get(), stream, streamSize, buffer + inflatedAt, inflatedSize, &used, &got) !=
           LIBDEFLATE_SUCCESS ||
