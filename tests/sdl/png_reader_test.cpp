@@ -41,7 +41,7 @@ int paethOf(int a, int b, int c) {
 
 // What a PNG is made of, written the way an encoder would: each row's filter chosen by the
 // test, the data split over IDAT chunks of at most `split` bytes, extra chunks before it.
-struct PngSpec {
+struct PngRecipe {
   std::uint32_t width = 5, height = 4;
   int depth = 8, colour = 6, interlace = 0;  // 6: RGBA, 2: RGB, 0: grey, 3: palette
   std::vector<int> filters = {0, 1, 2, 3, 4};  // per row, cycled
@@ -54,19 +54,19 @@ struct PngSpec {
 
 int channelsOf(int colour) { return colour == 6 ? 4 : colour == 2 ? 3 : colour == 4 ? 2 : 1; }
 
-std::string encode(PngSpec spec) {
-  const std::size_t stride = (std::size_t{spec.width} * static_cast<std::size_t>(channelsOf(spec.colour) * spec.depth) + 7) / 8;
-  const std::size_t bpp = std::max<std::size_t>(1, static_cast<std::size_t>(channelsOf(spec.colour) * spec.depth) / 8);
-  if (spec.pixels.empty()) {
-    spec.pixels.resize(stride * spec.height);
-    for (std::size_t i = 0; i < spec.pixels.size(); ++i)  // edges, gradients and noise
-      spec.pixels[i] = static_cast<std::uint8_t>((i * 37 + (i / stride) * 11 + (i * i) % 251) & 0xFF);
+std::string encode(PngRecipe recipe) {
+  const std::size_t stride = (std::size_t{recipe.width} * static_cast<std::size_t>(channelsOf(recipe.colour) * recipe.depth) + 7) / 8;
+  const std::size_t bpp = std::max<std::size_t>(1, static_cast<std::size_t>(channelsOf(recipe.colour) * recipe.depth) / 8);
+  if (recipe.pixels.empty()) {
+    recipe.pixels.resize(stride * recipe.height);
+    for (std::size_t i = 0; i < recipe.pixels.size(); ++i)  // edges, gradients and noise
+      recipe.pixels[i] = static_cast<std::uint8_t>((i * 37 + (i / stride) * 11 + (i * i) % 251) & 0xFF);
   }
   std::string raw;
-  for (std::uint32_t y = 0; y < spec.height; ++y) {
-    const int f = spec.filters[y % spec.filters.size()];
+  for (std::uint32_t y = 0; y < recipe.height; ++y) {
+    const int f = recipe.filters[y % recipe.filters.size()];
     raw += static_cast<char>(f);
-    const std::uint8_t* row = spec.pixels.data() + y * stride;
+    const std::uint8_t* row = recipe.pixels.data() + y * stride;
     const std::uint8_t* up = y ? row - stride : nullptr;
     for (std::size_t i = 0; i < stride; ++i) {
       const int a = i >= bpp ? row[i - bpp] : 0, b = up ? up[i] : 0, c = up && i >= bpp ? up[i - bpp] : 0;
@@ -78,21 +78,21 @@ std::string encode(PngSpec spec) {
   std::string packed(libdeflate_zlib_compress_bound(packer, raw.size()), '\0');
   packed.resize(libdeflate_zlib_compress(packer, raw.data(), raw.size(), packed.data(), packed.size()));
   libdeflate_free_compressor(packer);
-  if (spec.window != 7) {  // the same data under a header naming another window (with its check bits)
-    const int cmf = (spec.window << 4) | 8, flevel = static_cast<unsigned char>(packed[1]) & 0xC0;
+  if (recipe.window != 7) {  // the same data under a header naming another window (with its check bits)
+    const int cmf = (recipe.window << 4) | 8, flevel = static_cast<unsigned char>(packed[1]) & 0xC0;
     packed[0] = static_cast<char>(cmf);
     packed[1] = static_cast<char>(flevel + (31 - (cmf * 256 + flevel) % 31) % 31);
   }
-  packed += spec.after;
+  packed += recipe.after;
 
   std::string out = "\x89PNG\r\n\x1a\n";
   std::string header;
-  put32(header, spec.width);
-  put32(header, spec.height);
-  header += {static_cast<char>(spec.depth), static_cast<char>(spec.colour), 0, 0, static_cast<char>(spec.interlace)};
+  put32(header, recipe.width);
+  put32(header, recipe.height);
+  header += {static_cast<char>(recipe.depth), static_cast<char>(recipe.colour), 0, 0, static_cast<char>(recipe.interlace)};
   chunk(out, "IHDR", header);
-  for (const auto& [type, body] : spec.before) chunk(out, type.c_str(), body);
-  const std::size_t step = spec.split ? spec.split : packed.size();
+  for (const auto& [type, body] : recipe.before) chunk(out, type.c_str(), body);
+  const std::size_t step = recipe.split ? recipe.split : packed.size();
   for (std::size_t at = 0; at < packed.size(); at += step) chunk(out, "IDAT", packed.substr(at, step));
   chunk(out, "IEND", "");
   return out;
@@ -196,13 +196,13 @@ TEST_F(PngReaderTest, EveryFilterAndLayoutReadsAsSdlImageReadsIt) {
       {"data in one-byte chunks", 2, 7, 5, {2, 4}, 1},
   };
   for (const Case& c : cases) {
-    PngSpec spec;
-    spec.colour = c.colour;
-    spec.width = c.width;
-    spec.height = c.height;
-    spec.filters = c.filters;
-    spec.split = c.split;
-    expectSameAsSdlImage(encode(spec), c.what);
+    PngRecipe recipe;
+    recipe.colour = c.colour;
+    recipe.width = c.width;
+    recipe.height = c.height;
+    recipe.filters = c.filters;
+    recipe.split = c.split;
+    expectSameAsSdlImage(encode(recipe), c.what);
   }
 }
 
@@ -210,66 +210,48 @@ TEST_F(PngReaderTest, EveryFilterAndLayoutReadsAsSdlImageReadsIt) {
 // files, which it judges as it always did.
 TEST_F(PngReaderTest, OtherKindsAndDamagedFilesAreLeftToSdlImage) {
   auto with = [](auto change) {
-    PngSpec spec;
-    change(spec);
-    return encode(spec);
+    PngRecipe recipe;
+    change(recipe);
+    return encode(recipe);
   };
-  const std::string good = encode(PngSpec{});
+  const std::string good = encode(PngRecipe{});
   auto damaged = [&](std::size_t at, char value) {
     std::string s = good;
     s[at] = value;
     return s;
   };
   const std::size_t idatBody = 8 + 25 + 8;  // signature, IHDR chunk, IDAT length and type
-  std::string badFilter = with([](PngSpec& s) { s.filters = {0}; });
-  {  // a filter byte of 5 in the first row, with matching checksums
-    std::string raw(1 + 5 * 4, '\0');
-    raw[0] = 5;
-    for (int y = 1; y < 4; ++y) raw += std::string(1 + 5 * 4, '\0');
-    libdeflate_compressor* packer = libdeflate_alloc_compressor(6);
-    std::string packed(libdeflate_zlib_compress_bound(packer, raw.size()), '\0');
-    packed.resize(libdeflate_zlib_compress(packer, raw.data(), raw.size(), packed.data(), packed.size()));
-    libdeflate_free_compressor(packer);
-    badFilter = "\x89PNG\r\n\x1a\n";
-    std::string header;
-    put32(header, 5);
-    put32(header, 4);
-    header += {8, 6, 0, 0, 0};
-    chunk(badFilter, "IHDR", header);
-    chunk(badFilter, "IDAT", packed);
-    chunk(badFilter, "IEND", "");
-  }
   struct Case {
     const char* what;
     std::string file;
     bool sdlImageReads;
   };
   const std::vector<Case> cases = {
-      {"grey", with([](PngSpec& s) { s.colour = 0; }), true},
-      {"palette", with([](PngSpec& s) {
-         s.colour = 3;
-         s.before = {{"PLTE", std::string(768, '\x7f')}};
+      {"grey", with([](PngRecipe& r) { r.colour = 0; }), true},
+      {"palette", with([](PngRecipe& r) {
+         r.colour = 3;
+         r.before = {{"PLTE", std::string(768, '\x7f')}};
        }), true},
-      {"16 bits per sample", with([](PngSpec& s) { s.depth = 16; }), true},
-      {"interlaced", with([](PngSpec& s) { s.interlace = 1; }), false},  // the encoder here does not interlace
-      {"a transparent colour", with([](PngSpec& s) {
-         s.colour = 2;
-         s.before = {{"tRNS", std::string(6, '\0')}};
+      {"16 bits per sample", with([](PngRecipe& r) { r.depth = 16; }), true},
+      {"interlaced", with([](PngRecipe& r) { r.interlace = 1; }), false},  // the encoder here does not interlace
+      {"a transparent colour", with([](PngRecipe& r) {
+         r.colour = 2;
+         r.before = {{"tRNS", std::string(6, '\0')}};
        }), true},
-      {"text, gamma and a suggested palette", with([](PngSpec& s) {
-         s.colour = 2;
-         s.before = {{"tEXt", std::string("Title\0tiles", 11)}, {"gAMA", std::string("\0\0\xb1\x8f", 4)},
+      {"text, gamma and a suggested palette", with([](PngRecipe& r) {
+         r.colour = 2;
+         r.before = {{"tEXt", std::string("Title\0tiles", 11)}, {"gAMA", std::string("\0\0\xb1\x8f", 4)},
                      {"PLTE", std::string(6, '\x40')}};
        }), true},
-      {"two palettes", with([](PngSpec& s) { s.before = {{"PLTE", std::string(6, 'a')}, {"PLTE", std::string(6, 'b')}}; }), false},
-      {"an empty palette", with([](PngSpec& s) { s.before = {{"PLTE", ""}}; }), false},
-      {"a chunk type that is not letters", with([](PngSpec& s) { s.before = {{"a1b2", "x"}}; }), false},
-      {"a window smaller than the data", with([](PngSpec& s) {
-         s.width = 64;
-         s.height = 64;
-         s.window = 0;
+      {"two palettes", with([](PngRecipe& r) { r.before = {{"PLTE", std::string(6, 'a')}, {"PLTE", std::string(6, 'b')}}; }), false},
+      {"an empty palette", with([](PngRecipe& r) { r.before = {{"PLTE", ""}}; }), false},
+      {"a chunk type that is not letters", with([](PngRecipe& r) { r.before = {{"a1b2", "x"}}; }), false},
+      {"a window smaller than the data", with([](PngRecipe& r) {
+         r.width = 64;
+         r.height = 64;
+         r.window = 0;
        }), false},
-      {"bytes after the compressed stream", with([](PngSpec& s) { s.after = "trailing"; }), true},
+      {"bytes after the compressed stream", with([](PngRecipe& r) { r.after = "trailing"; }), true},
       {"not a PNG", "GIF89a and more", false},
       {"empty", "", false},
       {"only the signature", good.substr(0, 8), false},
@@ -277,7 +259,7 @@ TEST_F(PngReaderTest, OtherKindsAndDamagedFilesAreLeftToSdlImage) {
       {"no end chunk", good.substr(0, good.size() - 12), true},
       {"header's CRC wrong", damaged(8 + 8 + 13, static_cast<char>(good[8 + 8 + 13] ^ 1)), false},
       {"image data changed under its CRC", damaged(idatBody + 3, static_cast<char>(good[idatBody + 3] ^ 0x10)), false},
-      {"a filter that does not exist", badFilter, false},
+      {"a filter that does not exist", with([](PngRecipe& r) { r.filters = {0, 5}; }), false},
       {"too little image data", sized(good, 5, 5), false},
       {"too much image data", sized(good, 5, 3), false},
       {"zero width", sized(good, 0, 4), false},

@@ -392,7 +392,7 @@ void DrawListPainter::dropUnusedText() {
 DrawListPainter::Picture* DrawListPainter::scaled(Picture& picture, const SDL_Rect& src, const SDL_FRect& dst) {
   if (!shortcuts_ || !software_) return nullptr;
   // The software renderer truncates a copy's x, y, width and height to whole pixels each; a
-  // part it draws at its own size, or one cut by the target's edge or the clip, it scales in
+  // region it draws at its own size, or one cut by the target's edge or the clip, it scales in
   // other ways.
   const auto x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
   const auto w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
@@ -407,7 +407,7 @@ DrawListPainter::Picture* DrawListPainter::scaled(Picture& picture, const SDL_Re
     it->second.lastUsed = frames_;
     return &it->second.picture;
   }
-  // Scaled by the renderer itself, as it scales before blending: the part, unmodulated and
+  // Scaled by the renderer itself, as it scales before blending: the region, unmodulated and
   // unblended, copied over a target of the size.
   Uint32 format = 0;
   if (SDL_QueryTexture(picture.texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
@@ -435,7 +435,7 @@ DrawListPainter::Picture* DrawListPainter::scaled(Picture& picture, const SDL_Re
 
 void DrawListPainter::dropUnusedScaled() {
   // Kept while drawn frame after frame: a size drawn once (a tile growing as it flies) goes.
-  // Counted in whole frames (overlays drawn over a frame are part of it), so that what a frame
+  // Counted in whole frames (overlays drawn over a frame belong to it), so that what a frame
   // and a screenshot of it both draw stays.
   std::erase_if(scaled_, [this](auto& entry) {
     if (entry.second.lastUsed + 1 >= frames_) return false;

@@ -106,10 +106,10 @@ class DrawListPainter {
     Picture picture;
     std::uint64_t lastUsed = 0;
   };
-  // A part of a picture scaled to a whole-pixel size, as the software renderer scales it.
+  // A region of a picture scaled to a whole-pixel size, as the software renderer scales it.
   struct ScaledKey {
     SDL_Texture* from;
-    int x, y, w, h;  // the part
+    int x, y, w, h;  // the region
     int width, height;
     friend bool operator==(const ScaledKey&, const ScaledKey&) = default;
   };
@@ -150,7 +150,7 @@ class DrawListPainter {
   SDL_Texture* emptyTexture(Uint32 format, int width, int height);
   Picture* text(const backend::DrawItem& item);
   void dropUnusedText();
-  // For the software renderer, the picture's part src already scaled to the size dst draws it
+  // For the software renderer, the picture's region src already scaled to the size dst draws it
   // at, when dst lies inside the target and the clip in force: drawn 1:1, it gives the pixels
   // the scaled copy would, for a fraction of the time, as every tile of a size shares it.
   // Null when it does not apply or cannot be made.

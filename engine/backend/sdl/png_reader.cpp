@@ -190,7 +190,7 @@ CommonPng decodeCommonPng(const CommonPngLayout& layout) {
   if (!layout.taken) return {};
   const std::uint32_t width = layout.width, height = layout.height;
   const int channels = layout.alpha ? 4 : 3;
-  const auto& parts = layout.data;
+  const auto& chunks = layout.data;
   const std::size_t rowBytes = std::size_t{width} * static_cast<std::size_t>(channels);
   const std::size_t inflatedSize = std::size_t{height} * (rowBytes + 1);
   const std::size_t pixelBytes = std::size_t{height} * width * 4;
@@ -199,10 +199,10 @@ CommonPng decodeCommonPng(const CommonPngLayout& layout) {
   const std::size_t inflatedAt = bufferSize - inflatedSize;
 
   std::vector<unsigned char> joined;  // the compressed stream, when it spans several chunks
-  const unsigned char* stream = parts[0].first;
-  std::size_t streamSize = parts[0].second;
-  if (parts.size() > 1) {
-    for (const auto& [at, length] : parts) joined.insert(joined.end(), at, at + length);
+  const unsigned char* stream = chunks[0].first;
+  std::size_t streamSize = chunks[0].second;
+  if (chunks.size() > 1) {
+    for (const auto& [at, length] : chunks) joined.insert(joined.end(), at, at + length);
     stream = joined.data();
     streamSize = joined.size();
   }
