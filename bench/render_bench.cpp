@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -88,6 +89,10 @@ std::vector<Uint8>* frameCapture = nullptr;
 template <class F>
 F real(const char* name) {
   void* symbol = dlsym(RTLD_NEXT, name);
+  if (!symbol) {  // SDL linked in statically: no seam to stand in
+    std::fprintf(stderr, "render_bench: SDL's %s not found\n", name);
+    std::abort();
+  }
   F f = nullptr;
   static_assert(sizeof f == sizeof symbol);
   std::memcpy(&f, &symbol, sizeof f);
@@ -414,8 +419,9 @@ class RawSdlBaseline {
 
 // For OpenGL renderers, glFinish: waits until what was sent is drawn. Without it a frame's
 // drawing is counted in whatever is timed next: on the offscreen driver SDL_RenderPresent
-// returns once the frame is sent (the window is an EGL pbuffer, nothing is swapped), and Mesa's
-// llvmpipe draws it on threads of its own. The software renderer has drawn all on return.
+// returns before the frame is drawn (the window is an EGL pbuffer, nothing is swapped), and
+// Mesa's llvmpipe draws it later, while the next calls wait for it. The software renderer has
+// drawn all when SDL_RenderPresent returns.
 using FinishFn = void (*)();
 FinishFn finisher(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
