@@ -161,7 +161,9 @@ int SDL_RenderCopy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const S
   if (recording) {
     Call c{.op = Call::Op::Copy, .texture = t, .hasSrc = src != nullptr, .hasDst = dst != nullptr};
     if (src) c.src = *src;
-    if (dst) c.dst = {static_cast<float>(dst->x), static_cast<float>(dst->y), static_cast<float>(dst->w), static_cast<float>(dst->h)};
+    if (dst)
+      c.dst = {static_cast<float>(dst->x), static_cast<float>(dst->y), static_cast<float>(dst->w),
+               static_cast<float>(dst->h)};
     c.blended = blendedTexture(t);
     record(c);
   }
@@ -229,7 +231,8 @@ void SDL_RenderPresent(SDL_Renderer* r) {
   int w = 0, h = 0;
   if (frameCapture && SDL_GetRendererOutputSize(r, &w, &h) == 0) {
     frameCapture->assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
-    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, frameCapture->data(), w * 4) != 0) frameCapture->clear();
+    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, frameCapture->data(), w * 4) != 0)
+      frameCapture->clear();
   }
   real_SDL_RenderPresent(r);
 }
@@ -253,7 +256,8 @@ void replay(SDL_Renderer* r, const Recording& rec) {
       case Call::Op::AlphaMod: SDL_SetTextureAlphaMod(c.texture, c.value[0]); break;
       case Call::Op::TextureBlend: SDL_SetTextureBlendMode(c.texture, static_cast<SDL_BlendMode>(c.value[0])); break;
       case Call::Op::Copy: {
-        const SDL_Rect d{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w), static_cast<int>(c.dst.h)};
+        const SDL_Rect d{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+                         static_cast<int>(c.dst.h)};
         SDL_RenderCopy(r, c.texture, src, c.hasDst ? &d : nullptr);
         break;
       }
