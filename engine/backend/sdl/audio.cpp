@@ -11,16 +11,13 @@
 
 #include "engine/backend/sdl/loaded_library.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/string_hash.hpp"
 
 namespace eng::sdl {
 namespace {
 
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
 template <class T>
-using ByName = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+using ByName = std::unordered_map<std::string, T, StringHash, std::equal_to<>>;
 
 int mixerVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
