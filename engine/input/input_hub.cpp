@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/core/block_pool.hpp"
+#include "engine/core/memory_pool.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/stage/stage.hpp"
 

@@ -1,8 +1,7 @@
 #include "engine/scene/image_button.hpp"
 
-#include "engine/input/input_hub.hpp"
 #include "engine/scene/scroll_view.hpp"
-#include "engine/services/runtime.hpp"
+#include "engine/scene/touch_listening.hpp"
 
 namespace eng {
 
@@ -30,14 +29,8 @@ void ImageButton::onEnter() {
   // Buttons inside a scroll view are driven by the view, which owns the touches of its area.
   for (Node* p = parent(); p; p = p->parent())
     if (dynamic_cast<VScrollView*>(p)) return;
-  listening_ = true;
-  TouchListener l;
-  l.swallow = true;
-  l.began = [this](const Touch& t) { return pressBegan(t); };
-  l.moved = [this](const Touch& t) { pressMoved(t); };
-  l.ended = [this](const Touch& t) { pressEnded(t); };
-  l.cancelled = [this](const Touch&) { pressCancelled(); };
-  Runtime::get().input().addTouchListener(this, std::move(l));
+  listenToTouches<&ImageButton::pressBegan, &ImageButton::pressMoved, &ImageButton::pressEnded,
+                  &ImageButton::pressCancelled>(this, listening_);
 }
 
 void ImageButton::cleanup() {

@@ -1,6 +1,6 @@
 #include "engine/scene/menu.hpp"
 
-#include "engine/input/input_hub.hpp"
+#include "engine/scene/touch_listening.hpp"
 #include "engine/services/runtime.hpp"
 #include "engine/stage/stage.hpp"
 
@@ -55,15 +55,7 @@ RefPtr<Menu> Menu::create(std::vector<RefPtr<MenuItemImage>> items) {
 
 void Menu::onEnter() {
   Node::onEnter();
-  if (listening_) return;
-  listening_ = true;
-  TouchListener l;
-  l.swallow = true;
-  l.began = [this](const Touch& t) { return began(t); };
-  l.moved = [this](const Touch& t) { moved(t); };
-  l.ended = [this](const Touch& t) { ended(t); };
-  l.cancelled = [this](const Touch& t) { cancelled(t); };
-  Runtime::get().input().addTouchListener(this, std::move(l));
+  listenToTouches<&Menu::began, &Menu::moved, &Menu::ended, &Menu::cancelled>(this, listening_);
 }
 
 void Menu::cleanup() {

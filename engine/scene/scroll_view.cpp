@@ -4,10 +4,9 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/input/input_hub.hpp"
 #include "engine/scene/draw_context.hpp"
 #include "engine/scene/image_button.hpp"
-#include "engine/services/runtime.hpp"
+#include "engine/scene/touch_listening.hpp"
 
 namespace eng {
 namespace {
@@ -67,15 +66,8 @@ float VScrollView::percent() const {
 void VScrollView::onEnter() {
   Node::onEnter();
   scheduleUpdate();
-  if (listening_) return;
-  listening_ = true;
-  TouchListener l;
-  l.swallow = true;
-  l.began = [this](const Touch& t) { return began(t); };
-  l.moved = [this](const Touch& t) { moved(t); };
-  l.ended = [this](const Touch& t) { ended(t); };
-  l.cancelled = [this](const Touch& t) { cancelled(t); };
-  Runtime::get().input().addTouchListener(this, std::move(l));
+  listenToTouches<&VScrollView::began, &VScrollView::moved, &VScrollView::ended, &VScrollView::cancelled>(this,
+                                                                                                     listening_);
 }
 
 void VScrollView::cleanup() {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/block_pool.hpp"
+#include "engine/core/memory_pool.hpp"
 #include "engine/core/geometry.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/time.hpp"
@@ -17,7 +17,7 @@ class Node;
 
 inline constexpr Ticks kForever = -1;
 
-// Actions take their memory from the engine's block pool: a tap starts several of them.
+// Actions take their memory from the engine's memory pool: a tap starts several of them.
 class Action : public Ref, public pool::Pooled {
  public:
   // Length in ticks; kForever for endless actions.

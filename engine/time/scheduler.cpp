@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/block_pool.hpp"
+#include "engine/core/memory_pool.hpp"
 #include "engine/scene/node.hpp"
 
 namespace eng {

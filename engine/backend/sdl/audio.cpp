@@ -9,69 +9,55 @@
 #include <unordered_map>
 #include <utility>
 
+#if CORVALEN_SDL2_MIXER_AT_RUN_TIME
 #include "engine/backend/sdl/loaded_library.hpp"
+#endif
 #include "engine/core/log.hpp"
+#include "engine/core/string_hash.hpp"
 
 namespace eng::sdl {
 namespace {
 
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
 template <class T>
-using ByName = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+using ByName = std::unordered_map<std::string, T, StringHash, std::equal_to<>>;
 
 int mixerVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
-// SDL_mixer's calls, bound when the sound starts: the library and the decoders it brings are
-// not loaded before the first frame. It stays loaded until the program ends.
+// SDL_mixer's calls, one table: X(name) stands for Mix_name. CORVALEN_SDL2_MIXER_AT_RUN_TIME
+// (the CMake option of that name, on by default) binds them by opening the library when the
+// sound starts, so that it and the 14 libraries it brings (decoders, PulseAudio...) are not
+// loaded before the first frame; off, the program links the library and takes their addresses.
+#define CORVALEN_MIXER_CALLS(X)                                                                    \
+  X(Init) X(Quit) X(OpenAudio) X(CloseAudio) X(AllocateChannels) X(HaltChannel) X(HaltMusic)       \
+  X(FreeChunk) X(FreeMusic) X(LoadMUS) X(LoadWAV) X(PlayMusic) X(VolumeMusic) X(GroupAvailable)   \
+  X(Volume) X(SetPanning) X(PlayChannel)
+
 struct Mixer {
-  decltype(&::Mix_Init) Init;
-  decltype(&::Mix_Quit) Quit;
-  decltype(&::Mix_OpenAudio) OpenAudio;
-  decltype(&::Mix_CloseAudio) CloseAudio;
-  decltype(&::Mix_AllocateChannels) AllocateChannels;
-  decltype(&::Mix_HaltChannel) HaltChannel;
-  decltype(&::Mix_HaltMusic) HaltMusic;
-  decltype(&::Mix_FreeChunk) FreeChunk;
-  decltype(&::Mix_FreeMusic) FreeMusic;
-  decltype(&::Mix_LoadMUS) LoadMUS;
-  decltype(&::Mix_LoadWAV) LoadWAV;
-  decltype(&::Mix_PlayMusic) PlayMusic;
-  decltype(&::Mix_VolumeMusic) VolumeMusic;
-  decltype(&::Mix_GroupAvailable) GroupAvailable;
-  decltype(&::Mix_Volume) Volume;
-  decltype(&::Mix_SetPanning) SetPanning;
-  decltype(&::Mix_PlayChannel) PlayChannel;
+#define CORVALEN_MIXER_MEMBER(name) decltype(&::Mix_##name) name;
+  CORVALEN_MIXER_CALLS(CORVALEN_MIXER_MEMBER)
+#undef CORVALEN_MIXER_MEMBER
 };
 
-// Null, with SDL's error text saying why, when the library or one of its calls is missing.
+// Null, with SDL's error text saying why, when the library or one of its calls is missing. It
+// stays loaded until the program ends.
 const Mixer* loadMixer() {
+#if CORVALEN_SDL2_MIXER_AT_RUN_TIME
   static const std::optional<Mixer> mixer = []() -> std::optional<Mixer> {
     LoadedLibrary library("SDL2_mixer", CORVALEN_SDL2_MIXER_LIBDIR);
     Mixer m{};
-    library.bind(m.Init, "Mix_Init");
-    library.bind(m.Quit, "Mix_Quit");
-    library.bind(m.OpenAudio, "Mix_OpenAudio");
-    library.bind(m.CloseAudio, "Mix_CloseAudio");
-    library.bind(m.AllocateChannels, "Mix_AllocateChannels");
-    library.bind(m.HaltChannel, "Mix_HaltChannel");
-    library.bind(m.HaltMusic, "Mix_HaltMusic");
-    library.bind(m.FreeChunk, "Mix_FreeChunk");
-    library.bind(m.FreeMusic, "Mix_FreeMusic");
-    library.bind(m.LoadMUS, "Mix_LoadMUS");
-    library.bind(m.LoadWAV, "Mix_LoadWAV");
-    library.bind(m.PlayMusic, "Mix_PlayMusic");
-    library.bind(m.VolumeMusic, "Mix_VolumeMusic");
-    library.bind(m.GroupAvailable, "Mix_GroupAvailable");
-    library.bind(m.Volume, "Mix_Volume");
-    library.bind(m.SetPanning, "Mix_SetPanning");
-    library.bind(m.PlayChannel, "Mix_PlayChannel");
+#define CORVALEN_MIXER_BIND(name) library.bind(m.name, "Mix_" #name);
+    CORVALEN_MIXER_CALLS(CORVALEN_MIXER_BIND)
+#undef CORVALEN_MIXER_BIND
     if (!library.complete()) return std::nullopt;
     return m;
   }();
   return mixer ? &*mixer : nullptr;
+#else
+#define CORVALEN_MIXER_LINKED(name) &::Mix_##name,
+  static const Mixer mixer{CORVALEN_MIXER_CALLS(CORVALEN_MIXER_LINKED)};
+#undef CORVALEN_MIXER_LINKED
+  return &mixer;
+#endif
 }
 
 }  // namespace

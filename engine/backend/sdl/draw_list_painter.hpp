@@ -30,6 +30,7 @@
 
 #include "engine/backend/backend.hpp"
 #include "engine/backend/sdl/fonts.hpp"
+#include "engine/core/string_hash.hpp"
 
 namespace eng::sdl {
 
@@ -127,10 +128,7 @@ class DrawListPainter {
     const std::string* name = nullptr;
     Picture* picture = nullptr;
   };
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
+  using NameHash = StringHash;
 
   void drawItems(const backend::DrawList& list, int width, int height);
   // Draws an unrotated quad as a rectangle copy (or fill); false when the quad is turned.

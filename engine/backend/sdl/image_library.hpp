@@ -1,6 +1,6 @@
 #pragma once
-// SDL_image, opened when first needed: the game's own pictures are read by png_reader, so the
-// library and the decoders it brings (JPEG, TIFF, WebP and more) are not loaded at start-up.
+// SDL_image, linked, with its decoders set up when first needed: the game's own pictures are
+// read by png_reader, so start-up does not pay for setting up JPEG, TIFF, WebP and the rest.
 // It reads the pictures png_reader leaves to it and writes the screenshots.
 #include <SDL2/SDL.h>
 
@@ -13,9 +13,9 @@ struct ImageLibrary {
   int (*savePng)(SDL_Surface* surface, const char* file);
 };
 
-// The library, opened on the first call from any thread with every decoder it has set up at
-// once (so that no two threads set one up together). Null when it or one of its calls is
-// missing; whyNot (if given) then says why, on every call.
+// The library, with every decoder it has set up on the first call from any thread (so that no
+// two threads set one up together). Never null now that the library is linked; whyNot is kept
+// for the callers that report a missing library and is left alone.
 const ImageLibrary* imageLibrary(std::string* whyNot = nullptr);
 
 }  // namespace eng::sdl
