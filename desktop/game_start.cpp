@@ -133,6 +133,7 @@ int runWindow(const Options& options, const std::string& defaultStore) {
       runner->frame(std::max<eng::Ticks>(1, eng::toTicks(dt)));
     }
   }
+  if (runner->failedShots() > 0) status = 1;
   trace.flush();
   window.renderer().removeOverlay(reward);
   eng::setLogSink(nullptr);

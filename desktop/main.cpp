@@ -65,6 +65,7 @@ int runHeadless(const corvalen::Options& options) {
   } else if (!runner->playScript(options.script, [&trace] { trace.flush(); })) {
     status = 1;
   }
+  if (runner->failedShots() > 0) status = 1;
   trace.flush();
   eng::setLogSink(nullptr);
   runtime.setEventSink(nullptr);

@@ -58,6 +58,8 @@ class Runner {
   void frame(eng::Ticks dt = 0);
 
   bool quitRequested() const { return quit_; }
+  // Shots the script asked for that could not be written; the program then exits 1.
+  int failedShots() const { return failedShots_; }
   void requestQuit() { quit_ = true; }
   // Time stamped on trace lines: the running frame's end, or the clock between frames.
   double traceTime() const { return eng::toSeconds(inFrame_ ? frameEnd_ : clock_); }
@@ -87,6 +89,7 @@ class Runner {
   eng::Ticks frameEnd_ = 0;
   bool inFrame_ = false;
   bool quit_ = false;
+  int failedShots_ = 0;
   std::uint64_t seq_ = 0;
   std::priority_queue<Pending, std::vector<Pending>, std::greater<>> pending_;
 };

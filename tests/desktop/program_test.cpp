@@ -1,0 +1,156 @@
+// The program as a user starts it, headless and in a window: its exit status and output.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Finished {
+  bool timedOut = false;
+  int status = -1;  // the exit status; -1 when it did not exit on its own
+  std::string output;  // standard output and error together
+};
+
+// Runs the words (the first one found on PATH) with extra environment settings, its output
+// kept in a file; kills it when it runs longer than the limit.
+Finished runWords(std::vector<std::string> words, const std::vector<std::string>& env, const fs::path& outputFile,
+                  std::chrono::seconds limit) {
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+  for (const std::string& setting : env) {
+    const std::string name = setting.substr(0, setting.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& have) { return have.rfind(name, 0) == 0; });
+    environment.push_back(setting);
+  }
+  std::vector<char*> argv, envp;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);  // its own group, so all of it can be stopped
+  posix_spawnattr_setpgroup(&attributes, 0);
+  pid_t pid = -1;
+  Finished f;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) {
+    f.output = "cannot start " + words[0];
+    return f;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      f.timedOut = true;
+      kill(-pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!f.timedOut && WIFEXITED(status)) f.status = WEXITSTATUS(status);
+  std::ifstream in(outputFile);
+  std::stringstream text;
+  text << in.rdbuf();
+  f.output = text.str();
+  return f;
+}
+
+// A scratch folder with a script and a store, removed at the end.
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "corvalen_program_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_ / "locked", fs::perms::owner_all, ec);
+    fs::remove_all(dir_, ec);
+  }
+  fs::path write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name) << text;
+    return dir_ / name;
+  }
+  // The program with the options, in a window on SDL's dummy driver unless headless.
+  Finished run(bool headless, std::vector<std::string> options, std::chrono::seconds limit = std::chrono::seconds(120)) {
+    std::vector<std::string> words;
+    std::istringstream emulator(CORVALEN_TEST_EMULATOR);
+    for (std::string w; emulator >> w;) words.push_back(w);
+    words.push_back(CORVALEN_PROGRAM);
+    if (headless) words.push_back("--headless");
+    words.insert(words.end(), options.begin(), options.end());
+    return runWords(words, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, dir_ / "output.txt", limit);
+  }
+  fs::path dir_;
+};
+
+// A shot that cannot be written is said in the log, the run goes on to its end, and the program
+// exits 1 (as for an unreadable script); the shots that could be written are there.
+TEST_F(Program, AShotThatCannotBeWrittenMakesTheRunFail) {
+  if (!CORVALEN_PROGRAM_HAS_SDL) GTEST_SKIP() << "a build without SDL writes no shots";
+  fs::create_directories(dir_ / "folder.png");
+  fs::create_directories(dir_ / "locked");
+  fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  write("file.txt", "text");
+  struct Case {
+    const char* name;
+    std::string path;  // empty: only shots that can be written
+  };
+  const std::vector<Case> cases = {
+      {"every shot written", ""},
+      {"folder that does not exist", (dir_ / "absent" / "shot.png").string()},
+      {"path that is a folder", (dir_ / "folder.png").string()},
+      {"path under a file", (dir_ / "file.txt" / "shot.png").string()},
+      {"folder no one may write in", "/proc/self/shot.png"},
+      {"folder without write permission", (dir_ / "locked" / "shot.png").string()},
+  };
+  const bool lockedWritable = access((dir_ / "locked").c_str(), W_OK) == 0;  // the superuser may write anyway
+  for (const bool headless : {true, false}) {
+    for (const Case& c : cases) {
+      if (c.path.find("locked") != std::string::npos && lockedWritable) continue;
+      const std::string mode = std::string(headless ? "headless, " : "window, ") + c.name;
+      const fs::path before = dir_ / "before.png", after = dir_ / "after.png";
+      fs::remove(before), fs::remove(after);
+      std::string script = "at 0.5 shot " + before.string() + "\n";
+      if (!c.path.empty()) script += "at 0.6 shot " + c.path + "\n";
+      script += "at 1 shot " + after.string() + "\nat 1.1 quit\n";
+      const Finished f = run(headless, {"--seed", "1", "--store", (dir_ / "store.json").string(), "--script",
+                                        write("shots.script", script).string()});
+      ASSERT_FALSE(f.timedOut) << mode << "\n" << f.output;
+      EXPECT_EQ(f.status, c.path.empty() ? 0 : 1) << mode << "\n" << f.output;
+      EXPECT_TRUE(fs::is_regular_file(before) && fs::is_regular_file(after)) << mode << ": the run went on";
+      if (!c.path.empty()) {
+        EXPECT_NE(f.output.find("could not write screenshot " + c.path), std::string::npos) << mode << "\n" << f.output;
+      }
+    }
+  }
+}
+
+}  // namespace
