@@ -200,6 +200,7 @@ void Runner::apply(const ScriptEvent& e) {
       }
       break;
     case ScriptEvent::Kind::Quit: quit_ = true; break;
+    case ScriptEvent::Kind::ExitAnswer: exitAnswer_ = e.yes; break;
   }
 }
 

@@ -58,6 +58,8 @@ class Runner {
   void frame(eng::Ticks dt = 0);
 
   bool quitRequested() const { return quit_; }
+  // The script's answer to the host's exit question: No until an "exitpopup yes" line.
+  bool exitAnswer() const { return exitAnswer_; }
   // Shots the script asked for that could not be written; the program then exits 1.
   int failedShots() const { return failedShots_; }
   void requestQuit() { quit_ = true; }
@@ -90,6 +92,7 @@ class Runner {
   bool inFrame_ = false;
   bool quit_ = false;
   int failedShots_ = 0;
+  bool exitAnswer_ = false;
   std::uint64_t seq_ = 0;
   std::priority_queue<Pending, std::vector<Pending>, std::greater<>> pending_;
 };

@@ -98,16 +98,21 @@ class Program : public ::testing::Test {
     std::ofstream(dir_ / name) << text;
     return dir_ / name;
   }
-  // The program with the options, in a window on SDL's dummy driver unless headless.
-  Finished run(bool headless, std::vector<std::string> options, std::chrono::seconds limit = std::chrono::seconds(120)) {
+  // The program with the options, headless or in a window on the video driver ("x11": under
+  // Xvfb, started by xvfb-run).
+  Finished run(const std::string& mode, const std::vector<std::string>& options,
+               std::chrono::seconds limit = std::chrono::seconds(120)) {
     std::vector<std::string> words;
+    if (mode == "x11") words = {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"};
     std::istringstream emulator(CORVALEN_TEST_EMULATOR);
     for (std::string w; emulator >> w;) words.push_back(w);
     words.push_back(CORVALEN_PROGRAM);
-    if (headless) words.push_back("--headless");
+    if (mode == "headless") words.push_back("--headless");
     words.insert(words.end(), options.begin(), options.end());
-    return runWords(words, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, dir_ / "output.txt", limit);
+    const std::string driver = mode == "headless" ? "dummy" : mode;
+    return runWords(words, {"SDL_VIDEODRIVER=" + driver, "SDL_AUDIODRIVER=dummy"}, dir_ / "output.txt", limit);
   }
+
   fs::path dir_;
 };
 
@@ -141,7 +146,7 @@ TEST_F(Program, AShotThatCannotBeWrittenMakesTheRunFail) {
       std::string script = "at 0.5 shot " + before.string() + "\n";
       if (!c.path.empty()) script += "at 0.6 shot " + c.path + "\n";
       script += "at 1 shot " + after.string() + "\nat 1.1 quit\n";
-      const Finished f = run(headless, {"--seed", "1", "--store", (dir_ / "store.json").string(), "--script",
+      const Finished f = run(headless ? "headless" : "dummy", {"--seed", "1", "--store", (dir_ / "store.json").string(), "--script",
                                         write("shots.script", script).string()});
       ASSERT_FALSE(f.timedOut) << mode << "\n" << f.output;
       EXPECT_EQ(f.status, c.path.empty() ? 0 : 1) << mode << "\n" << f.output;
@@ -151,6 +156,91 @@ TEST_F(Program, AShotThatCannotBeWrittenMakesTheRunFail) {
       }
     }
   }
+}
+
+bool haveXvfb() { return std::system("command -v xvfb-run > /dev/null 2>&1") == 0; }
+
+std::string readText(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The trace alone: standard output without the log lines SDL and the window write on standard
+// error before the trace starts (they begin with "[").
+std::string traceOf(const std::string& output) {
+  std::istringstream in(output);
+  std::string trace;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '[') trace += line + "\n";
+  return trace;
+}
+
+// A scripted window run never waits for a person: the back key on the main menu asks the exit
+// question, the script's answer is taken at once (No unless it says yes), and the run goes on to
+// its script's end with the same trace as headless, on every video driver.
+class ScriptedExitQuestion : public Program, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ScriptedExitQuestion, TakesTheScriptsAnswerAndGoesOn) {
+  const std::string driver = GetParam();
+  if (!CORVALEN_PROGRAM_HAS_SDL) GTEST_SKIP() << "a build without SDL has no window";
+  if (driver == "x11" && !haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  // The main menu's part of tests/scenarios/menus.script: the back key at 3.5 s asks the host,
+  // Play at 4 s goes on into the level selection.
+  std::string menus;
+  {
+    std::istringstream in(readText(fs::path(CORVALEN_SCENARIOS) / "menus.script"));
+    for (std::string line; std::getline(in, line) && line.rfind("at 5.5", 0) != 0;) menus += line + "\n";
+  }
+  struct Case {
+    const char* name;
+    std::string script;
+    const char* lastLine;  // the trace's last line
+  };
+  auto answered = [&menus](const std::string& answer) {
+    std::string script = menus;
+    return script.insert(script.find("at 3.5 back"), "at 3.5 exitpopup " + answer + "\n") + "at 6 quit\n";
+  };
+  const std::vector<Case> cases = {
+      {"no answer given: No", menus + "at 6 quit\n", nullptr},
+      {"answered no", answered("no"), nullptr},
+      {"answered yes: the run ends there", answered("yes"), "3.500 host exitpopup"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> options = {"--trace", "--seed", "1", "--script", write("exit.script", c.script).string()};
+    fs::remove(dir_ / "store.json"), fs::remove(dir_ / "store.json.bak");
+    auto withStore = options;
+    withStore.insert(withStore.end(), {"--store", (dir_ / "store.json").string()});
+    const Finished headless = run("headless", withStore);
+    ASSERT_EQ(headless.status, 0) << c.name << "\n" << headless.output;
+    fs::remove(dir_ / "store.json"), fs::remove(dir_ / "store.json.bak");
+    const Finished window = run(driver, withStore, std::chrono::seconds(90));
+    ASSERT_FALSE(window.timedOut) << c.name << ": the window run waited\n" << window.output;
+    EXPECT_EQ(window.status, 0) << c.name << "\n" << window.output;
+    EXPECT_EQ(traceOf(window.output), traceOf(headless.output)) << c.name;
+    const std::string trace = traceOf(headless.output);
+    EXPECT_NE(trace.find("3.500 host exitpopup\n"), std::string::npos) << c.name << "\n" << trace;
+    if (c.lastLine) {
+      EXPECT_EQ(trace.substr(trace.rfind('\n', trace.size() - 2) + 1), std::string(c.lastLine) + "\n") << c.name;
+    } else {
+      EXPECT_NE(trace.find("scene LevelScreen"), std::string::npos) << c.name << ": the game went on\n" << trace;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ScriptedExitQuestion, ::testing::Values("dummy", "offscreen", "x11"));
+
+// The window's own exit box under X11: the desktop backend's test of it, run under Xvfb.
+TEST_F(Program, ExitBoxOnADisplayLeavesTheWindowRunning) {
+  if (!CORVALEN_PROGRAM_HAS_SDL) GTEST_SKIP() << "a build without SDL has no window";
+  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  const Finished f = runWords({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", CORVALEN_SDL_TESTS,
+                               "--gtest_filter=ExitBoxOnADisplay.*"},
+                              {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}, dir_ / "output.txt",
+                              std::chrono::seconds(120));
+  EXPECT_EQ(f.status, 0) << f.output;
+  EXPECT_NE(f.output.find("[       OK ] ExitBoxOnADisplay.FramesGoOnWhileTheBoxIsOpen"), std::string::npos) << f.output;
 }
 
 }  // namespace
