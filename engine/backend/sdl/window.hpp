@@ -93,23 +93,4 @@ class SdlWindow {
   std::map<int, Vec2> fingerAt_;      // touch id -> last view point
 };
 
-// A user action put into SDL's own event queue, as if it came from the system: for scripted
-// runs and for checking the window's mapping. Needs an SdlWindow (SDL video) to exist.
-struct SyntheticEvent {
-  enum class Kind {
-    MouseDown, MouseMove, MouseUp, RightMouseDown,  // at = window point
-    FingerDown, FingerMove, FingerUp,               // at = 0..1 of the window, finger = id
-    KeyDown, KeyUp,                                 // key
-    Minimize, Restore, AppBackground, AppForeground, Quit
-  };
-  enum class Key { Escape, AcBack, Letter };
-  Kind kind = Kind::MouseDown;
-  Vec2 at;
-  long long finger = 0;
-  Key key = Key::Escape;
-};
-
-// Queues the event; false (and a log line) when SDL refuses it.
-bool postEvent(const SyntheticEvent& event);
-
 }  // namespace eng::sdl
