@@ -145,7 +145,8 @@ void ExitConfirmation::finishWatcher() {
 }
 
 bool ExitConfirmation::ask() {
-  // SDL shows message boxes before its video is set up, too; under these drivers it shows none.
+  // Under these drivers there is no display to show a box on. Without SDL video set up at all
+  // the asker may still find one (SDL shows message boxes before SDL_Init).
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) {
     logMessage(LogLevel::Info, "host", std::string("exit question cannot be shown (video driver ") + driver + "), taken as No");
