@@ -208,14 +208,13 @@ TEST_P(ScriptedExitQuestion, TakesTheScriptsAnswerAndGoesOn) {
       {"answered yes: the run ends there", answered("yes"), "3.500 host exitpopup"},
   };
   for (const Case& c : cases) {
-    const std::vector<std::string> options = {"--trace", "--seed", "1", "--script", write("exit.script", c.script).string()};
+    const std::vector<std::string> options = {"--trace", "--seed", "1", "--store", (dir_ / "store.json").string(),
+                                              "--script", write("exit.script", c.script).string()};
     fs::remove(dir_ / "store.json"), fs::remove(dir_ / "store.json.bak");
-    auto withStore = options;
-    withStore.insert(withStore.end(), {"--store", (dir_ / "store.json").string()});
-    const Finished headless = run("headless", withStore);
+    const Finished headless = run("headless", options);
     ASSERT_EQ(headless.status, 0) << c.name << "\n" << headless.output;
     fs::remove(dir_ / "store.json"), fs::remove(dir_ / "store.json.bak");
-    const Finished window = run(driver, withStore, std::chrono::seconds(90));
+    const Finished window = run(driver, options, std::chrono::seconds(90));
     ASSERT_FALSE(window.timedOut) << c.name << ": the window run waited\n" << window.output;
     EXPECT_EQ(window.status, 0) << c.name << "\n" << window.output;
     EXPECT_EQ(traceOf(window.output), traceOf(headless.output)) << c.name;
