@@ -81,6 +81,14 @@ Finished runWords(std::vector<std::string> words, const std::vector<std::string>
   return f;
 }
 
+// In a sanitizer build: the system's D-Bus and graphics libraries that the x11 and offscreen
+// drivers load keep allocations to the end, which the leak check would count as the program's.
+// Runs on the dummy driver and headless keep the check.
+std::string withoutLeakCheck() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (options && *options ? std::string(options) + ":" : "") + "detect_leaks=0";
+}
+
 // A scratch folder with a script and a store, removed at the end.
 class Program : public ::testing::Test {
  protected:
@@ -110,7 +118,9 @@ class Program : public ::testing::Test {
     if (mode == "headless") words.push_back("--headless");
     words.insert(words.end(), options.begin(), options.end());
     const std::string driver = mode == "headless" ? "dummy" : mode;
-    return runWords(words, {"SDL_VIDEODRIVER=" + driver, "SDL_AUDIODRIVER=dummy"}, dir_ / "output.txt", limit);
+    std::vector<std::string> env = {"SDL_VIDEODRIVER=" + driver, "SDL_AUDIODRIVER=dummy"};
+    if (driver != "dummy") env.push_back(withoutLeakCheck());
+    return runWords(words, env, dir_ / "output.txt", limit);
   }
 
   fs::path dir_;
@@ -236,7 +246,7 @@ TEST_F(Program, ExitBoxOnADisplayLeavesTheWindowRunning) {
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   const Finished f = runWords({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", CORVALEN_SDL_TESTS,
                                "--gtest_filter=ExitBoxOnADisplay.*"},
-                              {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}, dir_ / "output.txt",
+                              {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", withoutLeakCheck()}, dir_ / "output.txt",
                               std::chrono::seconds(120));
   EXPECT_EQ(f.status, 0) << f.output;
   EXPECT_NE(f.output.find("[       OK ] ExitBoxOnADisplay.FramesGoOnWhileTheBoxIsOpen"), std::string::npos) << f.output;
