@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -25,6 +26,7 @@
 #include "engine/services/runtime.hpp"
 #include "engine/services/store.hpp"
 #include "engine/stage/stage.hpp"
+#include "engine/time/scheduler.hpp"
 #include "play/play_area.hpp"
 
 namespace corvalen {
@@ -87,23 +89,44 @@ int runWindow(const Options& options, const std::string& defaultStore) {
     eng::setLogSink(&trace);
   }
 
+  runner = std::make_unique<Runner>(runtime, standardHooks(), stdout);
+
   // The host's side: a short simulated video that reports its reward from a worker thread,
-  // and the exit question.
+  // and the exit question, asked by this program started again so that the game goes on while
+  // the box is open; its answer comes from the watcher thread (Yes quits, as closing the window
+  // does; a problem is logged on the game thread). A scripted run never waits for a person: it
+  // takes its script's answer at once, No unless an "exitpopup yes" line says otherwise.
   eng::sdl::SimulatedRewardVideo reward(standardHooks().reward, 3.0, &text);
-  eng::sdl::ExitConfirmation exitQuestion(&window);
+  std::error_code noPath;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", noPath).string();
+  eng::sdl::ExitConfirmation exitQuestion(
+      {self.empty() ? "corvalen" : self, kExitQuestionOption, window.title()},
+      [&window, &runtime](const eng::sdl::ExitAnswer& answer) {
+        if (answer.yes) window.requestQuit();
+        if (!answer.problem.empty()) {
+          runtime.scheduler().post([problem = answer.problem] {
+            eng::logMessage(eng::LogLevel::Warn, "host", "exit question cannot be shown, taken as No: " + problem);
+          });
+        }
+      });
   window.renderer().addOverlay(reward);
   host.define(AppActivityClassName, "showReward", "()V", [&reward] { reward.start(); });
-  host.define(AppActivityClassName, "exitpopup", "()V", [&exitQuestion, &window] {
-    if (exitQuestion.ask()) window.requestQuit();
-  });
+  if (options.script.empty()) {
+    host.define(AppActivityClassName, "exitpopup", "()V", [&exitQuestion] { exitQuestion.ask(); });
+  } else {
+    host.define(AppActivityClassName, "exitpopup", "()V", [&runner, &window] {
+      if (!runner->exitAnswer()) return;
+      runner->requestQuit();
+      window.requestQuit();
+    });
+  }
 
-  runner = std::make_unique<Runner>(runtime, standardHooks(), stdout);
   runner->screenshot = [&window](const std::string& path) { return window.renderer().screenshot(path); };
   startGame(runtime, options.level);
   eng::Application* app = CurrentGameApplication() ? &CurrentGameApplication()->engineApplication() : nullptr;
 
   // Frames are paced at the frame interval; each advances the game by the time that really
-  // passed, capped so that a blocking dialog or a dragged window does not make timers jump.
+  // passed, capped so that a dragged window does not make timers jump.
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   // The first frame is drawn at once; every later one is paced, whether or not a frame reached
@@ -133,12 +156,15 @@ int runWindow(const Options& options, const std::string& defaultStore) {
       runner->frame(std::max<eng::Ticks>(1, eng::toTicks(dt)));
     }
   }
+  if (runner->failedShots() > 0) status = 1;
+  exitQuestion.close();
   trace.flush();
   window.renderer().removeOverlay(reward);
   eng::setLogSink(nullptr);
   runtime.setEventSink(nullptr);
   return status;
 }
+int askExitQuestion(const std::string& title) { return eng::sdl::showExitQuestion(title); }
 #else
 // Built without SDL: no painter and no window; the headless run works as everywhere.
 void installPainter(eng::headless::RecordingRenderer& renderer, eng::headless::FolderAssets&) {
@@ -150,6 +176,11 @@ void installPainter(eng::headless::RecordingRenderer& renderer, eng::headless::F
 
 int runWindow(const Options&, const std::string&) {
   std::fputs("corvalen: this build has no window (built without SDL); run it with --headless\n", stderr);
+  return 1;
+}
+
+int askExitQuestion(const std::string&) {
+  std::puts("this build has no window (built without SDL)");
   return 1;
 }
 #endif

@@ -53,9 +53,12 @@ int runHeadless(const corvalen::Options& options) {
   runner->screenshot = [&renderer](const std::string& path) { return renderer.screenshot(path); };
 
   // The host's side: its static methods exist under the activity's class path; rewards come
-  // from the script's "reward" lines.
+  // from the script's "reward" lines, the answer to the exit question from its "exitpopup"
+  // lines (No unless one says yes; Yes ends the run as leaving the game does).
   host.define(AppActivityClassName, "showReward", "()V", {});
-  host.define(AppActivityClassName, "exitpopup", "()V", {});
+  host.define(AppActivityClassName, "exitpopup", "()V", [&runner] {
+    if (runner->exitAnswer()) runner->requestQuit();
+  });
 
   corvalen::startGame(runtime, options.level);
 
@@ -65,6 +68,7 @@ int runHeadless(const corvalen::Options& options) {
   } else if (!runner->playScript(options.script, [&trace] { trace.flush(); })) {
     status = 1;
   }
+  if (runner->failedShots() > 0) status = 1;
   trace.flush();
   eng::setLogSink(nullptr);
   runtime.setEventSink(nullptr);
@@ -75,6 +79,9 @@ int runHeadless(const corvalen::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The window starts the program again this way to ask its exit question (docs/desktop.md).
+  if (argc >= 2 && std::string(argv[1]) == corvalen::kExitQuestionOption)
+    return corvalen::askExitQuestion(argc > 2 ? argv[2] : "Corvalen");
   std::string error;
   auto options = corvalen::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {

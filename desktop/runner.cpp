@@ -194,10 +194,13 @@ void Runner::apply(const ScriptEvent& e) {
       std::fflush(out_);
       break;
     case ScriptEvent::Kind::Shot:
-      if (!screenshot || !screenshot(e.path))
+      if (!screenshot || !screenshot(e.path)) {
         eng::logMessage(eng::LogLevel::Warn, "shot", "could not write screenshot " + e.path);
+        ++failedShots_;
+      }
       break;
     case ScriptEvent::Kind::Quit: quit_ = true; break;
+    case ScriptEvent::Kind::ExitAnswer: exitAnswer_ = e.yes; break;
   }
 }
 

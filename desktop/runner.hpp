@@ -58,6 +58,10 @@ class Runner {
   void frame(eng::Ticks dt = 0);
 
   bool quitRequested() const { return quit_; }
+  // The script's answer to the host's exit question: No until an "exitpopup yes" line.
+  bool exitAnswer() const { return exitAnswer_; }
+  // Shots the script asked for that could not be written; the program then exits 1.
+  int failedShots() const { return failedShots_; }
   void requestQuit() { quit_ = true; }
   // Time stamped on trace lines: the running frame's end, or the clock between frames.
   double traceTime() const { return eng::toSeconds(inFrame_ ? frameEnd_ : clock_); }
@@ -87,6 +91,8 @@ class Runner {
   eng::Ticks frameEnd_ = 0;
   bool inFrame_ = false;
   bool quit_ = false;
+  int failedShots_ = 0;
+  bool exitAnswer_ = false;
   std::uint64_t seq_ = 0;
   std::priority_queue<Pending, std::vector<Pending>, std::greater<>> pending_;
 };

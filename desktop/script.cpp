@@ -24,7 +24,7 @@ constexpr Verb kVerbs[] = {
     {"back", ScriptEvent::Kind::Back, false},         {"reward", ScriptEvent::Kind::Reward, false},
     {"background", ScriptEvent::Kind::Background, false}, {"foreground", ScriptEvent::Kind::Foreground, false},
     {"dump", ScriptEvent::Kind::Dump, false},         {"shot", ScriptEvent::Kind::Shot, false},
-    {"quit", ScriptEvent::Kind::Quit, false},
+    {"quit", ScriptEvent::Kind::Quit, false},         {"exitpopup", ScriptEvent::Kind::ExitAnswer, false},
 };
 
 }  // namespace
@@ -58,6 +58,12 @@ std::optional<ScriptEvent> parseScriptLine(std::string_view raw, int lineNumber,
     std::getline(in >> std::ws, e.path);
     while (!e.path.empty() && std::isspace(static_cast<unsigned char>(e.path.back()))) e.path.pop_back();
     if (e.path.empty()) return fail("'shot' needs a PNG path");
+  }
+  if (e.kind == ScriptEvent::Kind::ExitAnswer) {
+    std::string answer;
+    in >> answer;
+    if (answer != "yes" && answer != "no") return fail("'exitpopup' needs yes or no");
+    e.yes = answer == "yes";
   }
   std::string extra;
   if (e.kind != ScriptEvent::Kind::Shot && (in >> extra)) return fail("unexpected '" + extra + "'");

@@ -10,10 +10,11 @@
 namespace corvalen {
 
 struct ScriptEvent {
-  enum class Kind { Down, Move, Up, Tap, Back, Reward, Background, Foreground, Dump, Shot, Quit } kind;
+  enum class Kind { Down, Move, Up, Tap, Back, Reward, Background, Foreground, Dump, Shot, Quit, ExitAnswer } kind;
   double time = 0;
   float x = 0, y = 0;
   std::string path;  // shot
+  bool yes = false;  // exitpopup: the answer
   int line = 0;
 };
 

@@ -8,6 +8,9 @@
 #   tools/shot_snapshot.sh BUILD_DIR OUT_DIR [--window]
 # The simulated video's countdown follows the wall clock in the window, so shots taken while it
 # runs may differ from run to run there.
+# Fails (status 1) when a run did not end cleanly or the build wrote fewer shots than the
+# scripts ask for (a shot at or after a script's quit is not asked for), so that two builds that
+# wrote nothing never compare as equal.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)" out="$2" mode="${3:-}"
@@ -16,6 +19,7 @@ out="$(cd "$out" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 run=(--headless)
+asked=0 failed=0
 if [ "$mode" = "--window" ]; then
   run=()
   export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
@@ -37,13 +41,22 @@ with_shots() {
     }' "$2" | grep '^at ' | sort -s -k2,2g
 }
 
+# play DIR NAME ARGS...: runs the program in DIR on $work/run.script and counts the shots it
+# asks for before its quit.
+play() {
+  local dir="$1" name="$2"
+  shift 2
+  asked=$((asked + $(awk '$3 == "quit" { exit } $3 == "shot" { n++ } END { print n + 0 }' "$work/run.script")))
+  (cd "$dir" && "$build/desktop/corvalen" "${run[@]}" "$@" --script "$work/run.script" > /dev/null 2>&1) ||
+    { echo "shot_snapshot: $name did not end cleanly" >&2; failed=1; }
+}
+
 for script in "$root"/tests/scenarios/*.script; do
   name="$(basename "$script" .script)"
   rm -f "$work/store.json"*
   with_shots "$name" "$script" > "$work/run.script"
   read -r -a args <<< "$(sed -n 's/^# args: //p' "$script" | head -1)"
-  (cd "$root/tests/scenarios" && "$build/desktop/corvalen" "${run[@]}" "${args[@]}" --store "$work/store.json" \
-    --script "$work/run.script" > /dev/null 2>&1) || echo "shot_snapshot: $name did not end cleanly" >&2
+  play "$root/tests/scenarios" "$name" "${args[@]}" --store "$work/store.json"
 done
 
 levels="$work/level.script"
@@ -60,7 +73,12 @@ levels="$work/level.script"
 for n in 1 20 49 120; do
   rm -f "$work/store.json"*
   with_shots "level-$n" "$levels" > "$work/run.script"
-  "$build/desktop/corvalen" "${run[@]}" --seed 7 --level "$n" --store "$work/store.json" \
-    --script "$work/run.script" > /dev/null 2>&1 || echo "shot_snapshot: level $n did not end cleanly" >&2
+  play . "level $n" --seed 7 --level "$n" --store "$work/store.json"
 done
-echo "$(find "$out" -name '*.png' | wc -l) shots in $out"
+written="$(find "$out" -name '*.png' | wc -l)"
+echo "$written shots in $out"
+if [ "$written" -lt "$asked" ]; then
+  echo "shot_snapshot: the scripts ask for $asked shots, $written were written" >&2
+  failed=1
+fi
+exit "$failed"

@@ -23,9 +23,91 @@
 namespace {
 
 using eng::Vec2;
-using eng::sdl::SyntheticEvent;
+
+// A user action put into SDL's own event queue, as if it came from the system, to check the
+// window's mapping. Needs an SdlWindow (SDL video) to exist.
+struct SyntheticEvent {
+  enum class Kind {
+    MouseDown, MouseMove, MouseUp, RightMouseDown,  // at = window point
+    FingerDown, FingerMove, FingerUp,               // at = 0..1 of the window, finger = id
+    KeyDown, KeyUp,                                 // key
+    Minimize, Restore, AppBackground, AppForeground, Quit
+  };
+  enum class Key { Escape, AcBack, Letter };
+  Kind kind = Kind::MouseDown;
+  Vec2 at;
+  long long finger = 0;
+  Key key = Key::Escape;
+};
 using Kind = SyntheticEvent::Kind;
 using Key = SyntheticEvent::Key;
+
+// Queues the event; false when SDL refuses it (SDL_GetError says why).
+bool postEvent(const SyntheticEvent& s) {
+  SDL_Event e{};
+  SDL_Window* focus = SDL_GetKeyboardFocus();
+  const Uint32 windowId = focus ? SDL_GetWindowID(focus) : 0;
+  const Uint32 now = SDL_GetTicks();
+  auto button = [&](Uint32 type, Uint8 which) {
+    e.type = type;
+    e.button.timestamp = now;
+    e.button.windowID = windowId;
+    e.button.button = which;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(std::lround(s.at.x));
+    e.button.y = static_cast<Sint32>(std::lround(s.at.y));
+  };
+  auto finger = [&](Uint32 type) {
+    e.type = type;
+    e.tfinger.timestamp = now;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = static_cast<SDL_FingerID>(s.finger);
+    e.tfinger.x = s.at.x;
+    e.tfinger.y = s.at.y;
+    e.tfinger.pressure = 1;
+    e.tfinger.windowID = windowId;
+  };
+  auto key = [&](Uint32 type) {
+    e.type = type;
+    e.key.timestamp = now;
+    e.key.windowID = windowId;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    const SDL_Scancode code = s.key == Key::Escape ? SDL_SCANCODE_ESCAPE : s.key == Key::AcBack ? SDL_SCANCODE_AC_BACK
+                                                                                              : SDL_SCANCODE_A;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+  };
+  auto window = [&](Uint8 what) {
+    e.type = SDL_WINDOWEVENT;
+    e.window.timestamp = now;
+    e.window.windowID = windowId;
+    e.window.event = what;
+  };
+  switch (s.kind) {
+    case Kind::MouseDown: button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT); break;
+    case Kind::RightMouseDown: button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT); break;
+    case Kind::MouseUp: button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT); break;
+    case Kind::MouseMove:
+      e.type = SDL_MOUSEMOTION;
+      e.motion.timestamp = now;
+      e.motion.windowID = windowId;
+      e.motion.x = static_cast<Sint32>(std::lround(s.at.x));
+      e.motion.y = static_cast<Sint32>(std::lround(s.at.y));
+      break;
+    case Kind::FingerDown: finger(SDL_FINGERDOWN); break;
+    case Kind::FingerMove: finger(SDL_FINGERMOTION); break;
+    case Kind::FingerUp: finger(SDL_FINGERUP); break;
+    case Kind::KeyDown: key(SDL_KEYDOWN); break;
+    case Kind::KeyUp: key(SDL_KEYUP); break;
+    case Kind::Minimize: window(SDL_WINDOWEVENT_MINIMIZED); break;
+    case Kind::Restore: window(SDL_WINDOWEVENT_RESTORED); break;
+    case Kind::AppBackground: e.type = SDL_APP_WILLENTERBACKGROUND; break;
+    case Kind::AppForeground: e.type = SDL_APP_DIDENTERFOREGROUND; break;
+    case Kind::Quit: e.type = SDL_QUIT; break;
+  }
+  return SDL_PushEvent(&e) >= 0;
+}
 
 std::string at(const char* what, const eng::Touch& t) {
   return std::string(what) + " " + std::to_string(t.id) + " " + std::to_string(std::lround(t.location.x)) + "," +
@@ -146,7 +228,7 @@ TEST_F(WindowTest, EventsReachTheGameInDrawingSpace) {
     window.pump(h.runtime(), &app);  // whatever SDL queued on its own at creation
     h.step();
     log.clear();
-    for (const SyntheticEvent& e : c.events) ASSERT_TRUE(eng::sdl::postEvent(e)) << c.name;
+    for (const SyntheticEvent& e : c.events) ASSERT_TRUE(postEvent(e)) << c.name << ": " << SDL_GetError();
     EXPECT_EQ(window.pump(h.runtime(), &app), c.running) << c.name;
     h.step();
     EXPECT_EQ(log, c.want) << c.name;

@@ -1,14 +1,23 @@
 #include "engine/backend/sdl/host.hpp"
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/backend/headless/headless.hpp"
-#include "engine/backend/sdl/window.hpp"
 #include "engine/core/log.hpp"
+
+extern char** environ;
 
 namespace eng::sdl {
 
@@ -126,40 +135,124 @@ void SimulatedRewardVideo::addItems(backend::DrawList& list) {
   list.items.push_back(text);
 }
 
+ExitConfirmation::ExitConfirmation(std::vector<std::string> asker, std::function<void(const ExitAnswer&)> onAnswer)
+    : asker_(std::move(asker)), onAnswer_(std::move(onAnswer)) {}
+
+ExitConfirmation::~ExitConfirmation() { close(); }
+
+void ExitConfirmation::finishWatcher() {
+  if (watcher_.joinable()) watcher_.join();
+}
+
 bool ExitConfirmation::ask() {
+  // Under these drivers there is no display to show a box on. Without SDL video set up at all
+  // the asker may still find one (SDL shows message boxes before SDL_Init).
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) {
-    logMessage(LogLevel::Info, "host",
-               std::string("exit question cannot be shown (video driver ") + (driver ? driver : "none") +
-                   "), taken as No");
+  if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) {
+    logMessage(LogLevel::Info, "host", std::string("exit question cannot be shown (video driver ") + driver + "), taken as No");
     return false;
   }
+  if (open_.load()) {
+    logMessage(LogLevel::Info, "host", "exit question already open, request ignored");
+    return false;
+  }
+  finishWatcher();  // the last one has reported its answer (or is just doing so)
+  auto cannot = [](const std::string& why) {
+    logMessage(LogLevel::Warn, "host", "exit question cannot be shown, taken as No: " + why);
+    return false;
+  };
+  if (asker_.empty()) return cannot("no program to ask with");
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return cannot(std::string("no pipe: ") + std::strerror(errno));
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);  // none of the game's files
+#endif
+  // A group of its own, so that closing the question stops the asker and whatever it started
+  // (SDL shows the box from a child process of its own under X11).
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  std::vector<std::string> words = asker_;
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  ::close(out[1]);
+  if (spawned != 0) {
+    ::close(out[0]);
+    return cannot("cannot start " + asker_[0] + ": " + std::strerror(spawned));
+  }
+  {
+    std::lock_guard lock(mutex_);
+    pid_ = pid;
+    closing_ = false;
+  }
+  open_ = true;
+  watcher_ = std::thread([this, pid, fd = out[0]] {
+    std::string said;
+    char buffer[256];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n > 0) said.append(buffer, static_cast<std::size_t>(n));
+      if (n == 0 || (n < 0 && errno != EINTR)) break;
+    }
+    ::close(fd);
+    // Waited for without reaping first, so that close() never signals a reused process group.
+    siginfo_t info{};
+    while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
+    bool closed = false;
+    {
+      std::lock_guard lock(mutex_);
+      closed = closing_;
+      pid_ = -1;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    while (!said.empty() && std::isspace(static_cast<unsigned char>(said.back()))) said.pop_back();
+    ExitAnswer answer;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && (said == "yes" || said == "no")) {
+      answer.yes = said == "yes";
+    } else {
+      answer.problem = said.empty() ? "the asker ended without an answer" : said;
+    }
+    open_ = false;
+    if (!closed && onAnswer_) onAnswer_(answer);
+  });
+  return true;
+}
+
+void ExitConfirmation::close() {
+  {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+    if (pid_ > 0) ::kill(-pid_, SIGKILL);
+  }
+  finishWatcher();
+}
+
+int showExitQuestion(const std::string& title) {
   const SDL_MessageBoxButtonData buttons[] = {
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
   };
-  SDL_Window* parent = window_ ? window_->handle() : nullptr;
-  const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,
-                               parent,
-                               parent ? SDL_GetWindowTitle(parent) : "Corvalen",
-                               "Leave the game?",
-                               SDL_arraysize(buttons),
-                               buttons,
-                               nullptr};
-  int chosen = 0;
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, title.c_str(), "Leave the game?",
+                               SDL_arraysize(buttons), buttons, nullptr};
+  int chosen = -1;  // the box closed without a button is a No
   if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-    logMessage(LogLevel::Warn, "host", std::string("exit question cannot be shown, taken as No: ") + SDL_GetError());
-    return false;
+    std::printf("%s\n", SDL_GetError());
+    return 1;
   }
-  if (chosen != 1) return false;
-  if (window_) {
-    window_->requestQuit();
-  } else {
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-  }
-  return true;
+  std::puts(chosen == 1 ? "yes" : "no");
+  return 0;
 }
 
 }  // namespace eng::sdl

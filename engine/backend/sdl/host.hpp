@@ -16,8 +16,6 @@
 
 namespace eng::sdl {
 
-class SdlWindow;
-
 // Host methods registered by class path, name and signature, called on the game thread.
 class DesktopHost final : public backend::HostIo {
  public:
@@ -76,20 +74,53 @@ class SimulatedRewardVideo final : public Overlay {
   std::thread worker_;
 };
 
-// The desktop's answer to the host's exit popup: a "Leave the game?" Yes/No box. Under the
-// dummy or offscreen video driver, or when no box can be shown, it logs one line and takes
-// the answer as No.
+// What became of an exit question: Yes or No, and when no box could be shown, why not.
+struct ExitAnswer {
+  bool yes = false;
+  std::string problem;
+};
+
+// The desktop's answer to the host's exit popup: a "Leave the game?" Yes/No box that does not
+// stop the game. The box is shown by a process of its own (the asker: a program that shows it
+// on its main thread, where SDL wants a message box, and prints "yes" or "no"), so frames,
+// music and timers go on while it is open; a watcher thread waits for the asker and reports
+// the answer from there, as the phone's host reports from its own thread. Under the dummy or
+// offscreen video driver no box can be shown: ask() logs one line and the answer is No.
 class ExitConfirmation {
  public:
-  // The box is modal to the window (which is also asked to quit); null = no parent, and Yes
-  // queues an SDL quit event instead.
-  explicit ExitConfirmation(SdlWindow* window = nullptr) : window_(window) {}
-  // Asks the question; on Yes requests the quit (the window's pump then returns false).
-  // Returns whether the answer was Yes.
+  // onAnswer is called on the watcher thread (so it must be thread-safe) once per question
+  // answered, or whose asker failed (a No with its problem); never for one closed unanswered.
+  ExitConfirmation(std::vector<std::string> asker, std::function<void(const ExitAnswer&)> onAnswer);
+  // Closes a box still open.
+  ~ExitConfirmation();
+  ExitConfirmation(const ExitConfirmation&) = delete;
+  ExitConfirmation& operator=(const ExitConfirmation&) = delete;
+
+  // For the game thread: shows the question and returns at once; false, with one log line,
+  // when no box can be shown (the answer is then No and onAnswer is not called) or one is
+  // open already (the request is ignored, as the phone's dialog takes the key itself).
   bool ask();
+  // True from a successful ask() until the answer has been reported or the box closed.
+  bool open() const { return open_.load(); }
+  // Closes a box still open (its asker and all it started are stopped); its answer is never
+  // reported. For the game thread, as the window closes.
+  void close();
 
  private:
-  SdlWindow* window_;
+  void finishWatcher();
+
+  std::vector<std::string> asker_;
+  std::function<void(const ExitAnswer&)> onAnswer_;
+  std::atomic<bool> open_{false};
+  std::mutex mutex_;
+  int pid_ = -1;
+  bool closing_ = false;
+  std::thread watcher_;
 };
+
+// The asker's side: shows the "Leave the game?" box with no parent on the calling thread
+// (the asking process's main thread) and prints "yes" or "no" on standard output; returns the
+// process's exit status, 1 when no box could be shown (the reason on standard error).
+int showExitQuestion(const std::string& title);
 
 }  // namespace eng::sdl

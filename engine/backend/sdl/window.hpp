@@ -15,6 +15,7 @@
 //    cancelled); restored or app-to-foreground: willEnterForeground. Without an application
 //    the stage's frame loop is stopped and started directly;
 //  - quit (window closed, requestQuit): pump returns false from then on.
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,13 +62,15 @@ class SdlWindow {
   // Takes every pending SDL event into the runtime's input and the application's hooks, and
   // keeps the title equal to the View's; false once a quit was asked for.
   bool pump(Runtime& runtime, Application* app);
-  // Makes pump return false from now on.
+  // Makes pump return false from now on; safe from any thread.
   void requestQuit() { quit_ = true; }
+  // The title shown, the View's once pump has run.
+  const std::string& title() const { return title_; }
   // Window size in points (the unit of mouse events).
   Size size() const;
   // Converts a window point to a view point (pixels of the stage's frame, y down).
   Vec2 toView(Vec2 windowPoint, const Stage& stage) const;
-  // The SDL window, for message boxes; null when ok() is false.
+  // The SDL window; null when ok() is false.
   SDL_Window* handle() const { return window_; }
 
  private:
@@ -82,31 +85,12 @@ class SdlWindow {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlRenderer> presenter_;
   std::string title_;
-  bool quit_ = false;
+  std::atomic<bool> quit_{false};
   bool background_ = false;
   bool mouseDown_ = false;
   Vec2 mouseAt_;
   std::map<long long, int> fingers_;  // SDL finger -> touch id
   std::map<int, Vec2> fingerAt_;      // touch id -> last view point
 };
-
-// A user action put into SDL's own event queue, as if it came from the system: for scripted
-// runs and for checking the window's mapping. Needs an SdlWindow (SDL video) to exist.
-struct SyntheticEvent {
-  enum class Kind {
-    MouseDown, MouseMove, MouseUp, RightMouseDown,  // at = window point
-    FingerDown, FingerMove, FingerUp,               // at = 0..1 of the window, finger = id
-    KeyDown, KeyUp,                                 // key
-    Minimize, Restore, AppBackground, AppForeground, Quit
-  };
-  enum class Key { Escape, AcBack, Letter };
-  Kind kind = Kind::MouseDown;
-  Vec2 at;
-  long long finger = 0;
-  Key key = Key::Escape;
-};
-
-// Queues the event; false (and a log line) when SDL refuses it.
-bool postEvent(const SyntheticEvent& event);
 
 }  // namespace eng::sdl
