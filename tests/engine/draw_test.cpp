@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 
 #include "engine/scene/particles.hpp"
 #include "engine/scene/sprite.hpp"
@@ -65,23 +66,17 @@ TEST_F(DrawOrder, RetexturingWithTheSameFileOpensNothing) {
   EXPECT_EQ(s->contentSize(), (eng::Size{20, 30}));
 }
 
-// Each file has one handle, which every item drawing it carries and the headless renderer
-// keeps the file of: two sprites of a file share it, a missing file has its own, a sprite
-// given another picture draws with that picture's, and particles carry their list's.
+// Each file has one handle, which every item drawing it carries: two sprites of a file share
+// it, a missing file has its own, a sprite given another picture draws with that picture's,
+// and particles carry their list's.
 TEST_F(DrawOrder, EachFileHasOneHandleThatItsItemsCarry) {
-  auto first = sprite("a.png", scene.get());
+  sprite("a.png", scene.get());
   auto second = sprite("a.png", scene.get());
   auto other = sprite("b.png", scene.get());
   eng::TextureCache& cache = h.runtime().textures();
   const eng::Texture& missing = cache.get("no-such-file.png");
   const eng::backend::TextureId a = cache.get("a.png").id, b = cache.get("b.png").id;
   EXPECT_EQ(&cache.get("a.png"), &cache.get("a.png"));
-  EXPECT_NE(a, eng::backend::kNoTexture);
-  EXPECT_NE(b, eng::backend::kNoTexture);
-  EXPECT_NE(missing.id, eng::backend::kNoTexture);
-  EXPECT_NE(a, b);
-  EXPECT_NE(missing.id, a);
-  EXPECT_NE(missing.id, b);
 
   auto handles = [&] {
     std::vector<std::pair<std::string, eng::backend::TextureId>> out;
@@ -97,9 +92,8 @@ TEST_F(DrawOrder, EachFileHasOneHandleThatItsItemsCarry) {
   h.step();
   const eng::backend::TextureId c = cache.get("c.png").id;
   EXPECT_EQ(handles(), (Seen{{"a.png", a}, {"b.png", b}, {"c.png", c}}));
-  for (auto [file, id] : Seen{{"a.png", a}, {"b.png", b}, {"c.png", c}}) EXPECT_EQ(h.renderer.file(id), file);
-  EXPECT_EQ(h.renderer.file(missing.id), "") << "never drawn";
-  EXPECT_EQ(h.renderer.file(eng::backend::kNoTexture), "");
+  EXPECT_EQ((std::set<eng::backend::TextureId>{eng::backend::kNoTexture, a, b, c, missing.id}.size()), 5u)
+      << "each file, the missing one too, a handle of its own";
 
   other->setVisible(false);
   auto sparkles = eng::ParticleEmitter::create("sparkles.plist");
@@ -114,7 +108,6 @@ TEST_F(DrawOrder, EachFileHasOneHandleThatItsItemsCarry) {
     ++particles;
   }
   EXPECT_EQ(particles, sparkles->liveParticles());
-  EXPECT_EQ(h.renderer.file(sparkle), sparkles->config().texture);
 }
 
 // The frame's order by global z is a stable sort's, for frames of a few z values (each item

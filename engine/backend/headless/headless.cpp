@@ -65,14 +65,6 @@ std::optional<std::string> FolderAssets::read(std::string_view file) {
 void RecordingRenderer::present(const backend::DrawList& frame) {
   last_ = &frame;
   ++frames_;
-  for (const backend::DrawItem& item : frame.items) {
-    const backend::TextureId t = item.texture;
-    if (item.kind != backend::DrawItem::Kind::Image || t == backend::kNoTexture || t >= backend::kTextureTableLimit ||
-        (t < files_.size() && !files_[t].empty()))
-      continue;
-    if (t >= files_.size()) files_.resize(t + 1);
-    files_[t] = item.source;
-  }
 }
 
 bool RecordingRenderer::screenshot(const std::string& pngPath) { return painter && painter(last(), pngPath); }

@@ -45,10 +45,10 @@ class FolderAssets final : public backend::Assets {
 // Reads width and height from a PNG file's header; empty when it is not a PNG.
 std::optional<backend::ImageInfo> readPngSize(const std::string& path);
 
-// Counts the frames presented and keeps the file of each texture handle shown; screenshots go
-// through an optional painter. The last frame is not copied: its list stays with whoever
-// presented it (the stage keeps it until its next frame, and its items point into the
-// scene's nodes anyway), and is read only when a shot or a test asks for it.
+// Counts the frames presented; screenshots go through an optional painter. The last frame is
+// not copied: its list stays with whoever presented it (the stage keeps it until its next
+// frame, and its items point into the scene's nodes anyway), and is read only when a shot or
+// a test asks for it.
 class RecordingRenderer final : public backend::Renderer {
  public:
   void present(const backend::DrawList& frame) override;
@@ -56,11 +56,6 @@ class RecordingRenderer final : public backend::Renderer {
   // The last frame presented (an empty list before the first).
   const backend::DrawList& last() const { return last_ ? *last_ : kNothing; }
   std::size_t frames() const { return frames_; }
-  // The file an image item of this handle first named; empty for a handle never presented
-  // (kNoTexture and handles beyond the table's limit among them).
-  std::string_view file(backend::TextureId texture) const {
-    return texture < files_.size() ? std::string_view(files_[texture]) : std::string_view();
-  }
   // Paints a draw list into a PNG (the desktop program installs a software painter).
   std::function<bool(const backend::DrawList&, const std::string&)> painter;
 
@@ -68,7 +63,6 @@ class RecordingRenderer final : public backend::Renderer {
   static inline const backend::DrawList kNothing{};
   const backend::DrawList* last_ = nullptr;
   std::size_t frames_ = 0;
-  std::vector<std::string> files_;  // by texture handle; slot 0 (no handle) stays empty
 };
 
 // Text measured by a fixed metric: each character 0.55 of the size wide, lines 1.25 high.
