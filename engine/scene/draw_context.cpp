@@ -108,29 +108,28 @@ bool orderByZ(const std::vector<DrawItem>& all, std::size_t from, std::vector<Dr
 
 void DrawContext::finish() {
   auto& items = list_.items;
-  auto& apart = apart_;
-  if (apart.empty()) return;  // every item has global z 0: the visit order stands
+  if (apart_.empty()) return;  // every item has global z 0: the visit order stands
   auto& out = scratch_;
-  if (std::all_of(apart.begin(), apart.end(), [](const DrawItem& item) { return item.globalZ > 0; })) {
+  if (std::all_of(apart_.begin(), apart_.end(), [](const DrawItem& item) { return item.globalZ > 0; })) {
     // The held items all go after the others: only they are ordered.
     const std::size_t base = items.size();
-    items.insert(items.end(), apart.begin(), apart.end());
+    items.insert(items.end(), apart_.begin(), apart_.end());
     if (orderByZ(items, base, out)) std::copy(out.begin(), out.end(), items.begin() + static_cast<std::ptrdiff_t>(base));
   } else {
     // Some go before the others, or are not numbers: the frame in visit order, ordered whole.
     out.clear();
     std::size_t next = 0;
-    for (std::size_t k = 0; k < apart.size(); ++k) {
+    for (std::size_t k = 0; k < apart_.size(); ++k) {
       out.insert(out.end(), items.begin() + static_cast<std::ptrdiff_t>(next),
                  items.begin() + static_cast<std::ptrdiff_t>(apartAt_[k]));
       next = apartAt_[k];
-      out.push_back(apart[k]);
+      out.push_back(apart_[k]);
     }
     out.insert(out.end(), items.begin() + static_cast<std::ptrdiff_t>(next), items.end());
     items.swap(out);
     if (orderByZ(items, 0, out)) items.swap(out);
   }
-  apart.clear();
+  apart_.clear();
   apartAt_.clear();
 }
 
