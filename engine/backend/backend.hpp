@@ -54,11 +54,21 @@ struct TextStyle {
   VAlign vAlign = VAlign::Top;
 };
 
+// Names one image file for the life of the engine's texture cache that gave it out: the
+// same file always the same handle, files numbered from 1. A renderer keeps what it made of
+// a file in a table by handle; kNoTexture (an item built by hand) is found by its name.
+using TextureId = std::uint32_t;
+inline constexpr TextureId kNoTexture = 0;
+// Handles below this go in a renderer's table; a larger one (never given out by a game of a
+// few hundred pictures) is found by its name each time.
+inline constexpr TextureId kTextureTableLimit = TextureId{1} << 16;
+
 // One thing to draw, in drawing space (design units, y up). Strings point into the nodes
 // and stay valid until the frame's draw ends.
 struct DrawItem {
   enum class Kind : std::uint8_t { Image, Text, Fill } kind = Kind::Image;
-  std::string_view source;       // image file (Image) or text (Text)
+  TextureId texture = kNoTexture;  // the image's handle (Image)
+  std::string_view source;       // image file (Image, for logs and shots) or text (Text)
   const TextStyle* style = nullptr;
   Vec2 quad[4];                  // lower-left, lower-right, upper-right, upper-left of the content
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // part of the image, 0..1 from its top-left corner
@@ -73,16 +83,9 @@ struct DrawList {
   Size design{768, 1024};
   std::vector<DrawItem> items;
   std::vector<Rect> clips;  // axis-aligned clip rectangles in drawing space
-  std::vector<DrawItem> scratch;  // reused while ordering by global z
-  // While a frame is collected: its items of a global z other than 0, in visit order, and
-  // for each the count of items already in `items` when it came.
-  std::vector<DrawItem> raised;
-  std::vector<std::uint32_t> raisedAt;
   void clear() {
     items.clear();
     clips.clear();
-    raised.clear();
-    raisedAt.clear();
   }
 };
 

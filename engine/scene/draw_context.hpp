@@ -1,17 +1,30 @@
 #pragma once
 // Collects a frame's draw items while the scene graph is visited.
+#include <cstdint>
+#include <vector>
+
 #include "engine/backend/backend.hpp"
 
 namespace eng {
 
+// Kept from frame to frame (the stage holds one), so that its buffers and the list's are
+// reused and a frame allocates nothing once they have grown.
 class DrawContext {
  public:
   explicit DrawContext(backend::DrawList& list) : list_(list) {}
   backend::DrawList& list() { return list_; }
+  // Starts a frame: the list emptied, nothing held apart, no clip in force.
+  void begin(Size design) {
+    list_.clear();
+    list_.design = design;
+    apart_.clear();
+    apartAt_.clear();
+    clip_ = -1;
+  }
   // Adds an item with the clip rectangle in force. Until finish, items of a global z other
   // than 0 (NaN too) are held apart, so that finish need not move the rest.
   backend::DrawItem& add(const backend::DrawItem& item) {
-    if (item.globalZ != 0) return addRaised(item);
+    if (item.globalZ != 0) return addApart(item);
     backend::DrawItem& added = list_.items.emplace_back(item);
     added.clip = clip_;
     return added;
@@ -19,7 +32,7 @@ class DrawContext {
   // Adds a default item of the given global z with the clip in force, to be filled in place.
   backend::DrawItem& add(float globalZ) {
     static constexpr backend::DrawItem kBlank{};  // copied: cheaper than zeroing the item first
-    if (globalZ != 0) return addRaised(kBlank, globalZ);
+    if (globalZ != 0) return addApart(kBlank, globalZ);
     backend::DrawItem& item = list_.items.emplace_back(kBlank);
     item.clip = clip_;
     item.globalZ = globalZ;  // 0 or -0
@@ -34,11 +47,16 @@ class DrawContext {
 
  private:
   // Holds the item apart, with its global z (or the one given), until finish.
-  backend::DrawItem& addRaised(const backend::DrawItem& item);
-  backend::DrawItem& addRaised(const backend::DrawItem& item, float globalZ);
+  backend::DrawItem& addApart(const backend::DrawItem& item);
+  backend::DrawItem& addApart(const backend::DrawItem& item, float globalZ);
 
   backend::DrawList& list_;
   int clip_ = -1;
+  // While a frame is collected: its items of a global z other than 0 (above or below), in
+  // visit order, and for each the count of items already in the list when it came.
+  std::vector<backend::DrawItem> apart_;
+  std::vector<std::uint32_t> apartAt_;
+  std::vector<backend::DrawItem> scratch_;  // reused while ordering by global z
 };
 
 // The four corners of a w x h content rectangle under t, as DrawItem::quad wants them.

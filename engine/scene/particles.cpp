@@ -22,7 +22,7 @@ RefPtr<ParticleEmitter> ParticleEmitter::create(std::string_view plistFile) {
   if (!config) return e;
   e->config_ = *config;
   e->valid_ = true;
-  if (!e->config_.texture.empty()) e->textureSize_ = Runtime::get().textures().get(e->config_.texture).size;
+  if (!e->config_.texture.empty()) e->texture_ = &Runtime::get().textures().get(e->config_.texture);
   e->particles_.reserve(static_cast<std::size_t>(e->config_.maxParticles));
   return e;
 }
@@ -76,7 +76,7 @@ void ParticleEmitter::update(float dt) {
 }
 
 void ParticleEmitter::draw(DrawContext& ctx, const Affine& world) {
-  if (!valid_ || config_.texture.empty() || textureSize_.width <= 0) return;
+  if (!valid_ || !texture_ || texture_->size.width <= 0) return;
   const ParticleConfig& c = config_;
   for (const Particle& p : particles_) {
     const float t = std::clamp(p.age / p.life, 0.0f, 1.0f);
@@ -87,7 +87,8 @@ void ParticleEmitter::draw(DrawContext& ctx, const Affine& world) {
     const float h = size / 2, cs = std::cos(rot) * h, sn = std::sin(rot) * h;
     backend::DrawItem item;
     item.kind = backend::DrawItem::Kind::Image;
-    item.source = config_.texture;
+    item.texture = texture_->id;
+    item.source = texture_->name;
     const Vec2 corners[4] = {{-cs + sn, -sn - cs}, {cs + sn, sn - cs}, {cs - sn, sn + cs}, {-cs - sn, -sn + cs}};
     bool finite = true;
     for (int i = 0; i < 4; ++i) {

@@ -10,6 +10,8 @@
 
 namespace eng {
 
+struct Texture;
+
 class ParticleEmitter : public Node {
  public:
   // A missing or malformed file gives an emitter that shows nothing (logged once per file).
@@ -33,7 +35,7 @@ class ParticleEmitter : public Node {
   void emit();
   std::string file_;
   ParticleConfig config_;
-  Size textureSize_;
+  const Texture* texture_ = nullptr;  // the list's picture, from the runtime's texture cache
   bool valid_ = false;
   std::vector<Particle> particles_;
   float elapsed_ = 0, emitCarry_ = 0;

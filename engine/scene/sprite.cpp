@@ -31,6 +31,7 @@ void Sprite::drawTexture(DrawContext& ctx, const Affine& world, Size size, float
   if (!texture_ || texture_->missing || size.width <= 0 || size.height <= 0) return;
   backend::DrawItem& item = ctx.add(globalZOrder());
   item.kind = backend::DrawItem::Kind::Image;
+  item.texture = texture_->id;
   item.source = texture_->name;
   quadOf(world, size, item.quad);
   item.u0 = u0;

@@ -12,6 +12,7 @@ const Texture& TextureCache::get(std::string_view file) {
   ++loads_;
   Texture t;
   t.name = std::string(file);
+  t.id = static_cast<backend::TextureId>(textures_.size() + 1);  // never reused: entries are never removed
   std::optional<backend::ImageInfo> info = assets_ ? assets_->image(file) : std::nullopt;
   if (info) {
     t.size = {static_cast<float>(info->width), static_cast<float>(info->height)};

@@ -172,9 +172,8 @@ const backend::DrawList& Stage::drawNow() {
 }
 
 void Stage::buildDrawList() {
-  drawList_.clear();
-  drawList_.design = winSize();
-  DrawContext ctx(drawList_);
+  DrawContext& ctx = frame_;
+  ctx.begin(winSize());
   const Affine identity;
   if (fade_) {
     // Dark fade: the outgoing scene darkens over the first half, the incoming one clears.

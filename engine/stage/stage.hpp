@@ -8,6 +8,7 @@
 #include "engine/backend/backend.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/time.hpp"
+#include "engine/scene/draw_context.hpp"
 #include "engine/stage/view.hpp"
 
 namespace eng {
@@ -19,6 +20,8 @@ class Stage {
  public:
   explicit Stage(Runtime& runtime);
   ~Stage();
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
 
   View* view() const { return view_.get(); }
   void setView(RefPtr<View> view) { view_ = std::move(view); }
@@ -102,6 +105,7 @@ class Stage {
   std::optional<Fade> fade_;
   std::function<void(Scene*)> sceneObserver_;
   backend::DrawList drawList_;
+  DrawContext frame_{drawList_};  // builds drawList_, frame after frame
 };
 
 }  // namespace eng

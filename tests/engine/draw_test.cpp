@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 
+#include "engine/scene/particles.hpp"
 #include "engine/scene/sprite.hpp"
 #include "engine/scene/texture_cache.hpp"
 #include "tests/engine/world.hpp"
@@ -64,16 +66,60 @@ TEST_F(DrawOrder, RetexturingWithTheSameFileOpensNothing) {
   EXPECT_EQ(s->contentSize(), (eng::Size{20, 30}));
 }
 
+// Each file has one handle, which every item drawing it carries: two sprites of a file share
+// it, a missing file has its own, a sprite given another picture draws with that picture's,
+// and particles carry their list's.
+TEST_F(DrawOrder, EachFileHasOneHandleThatItsItemsCarry) {
+  sprite("a.png", scene.get());
+  auto second = sprite("a.png", scene.get());
+  auto other = sprite("b.png", scene.get());
+  eng::TextureCache& cache = h.runtime().textures();
+  const eng::Texture& missing = cache.get("no-such-file.png");
+  const eng::backend::TextureId a = cache.get("a.png").id, b = cache.get("b.png").id;
+  EXPECT_EQ(&cache.get("a.png"), &cache.get("a.png"));
+
+  auto handles = [&] {
+    std::vector<std::pair<std::string, eng::backend::TextureId>> out;
+    for (const auto& item : h.renderer.last().items) out.emplace_back(item.source, item.texture);
+    return out;
+  };
+  using Seen = std::vector<std::pair<std::string, eng::backend::TextureId>>;
+  h.step();
+  EXPECT_EQ(handles(), (Seen{{"a.png", a}, {"a.png", a}, {"b.png", b}}));
+  second->setImage("b.png");
+  h.assets.overrideImage("c.png", {10, 10});
+  other->setImage("c.png");
+  h.step();
+  const eng::backend::TextureId c = cache.get("c.png").id;
+  EXPECT_EQ(handles(), (Seen{{"a.png", a}, {"b.png", b}, {"c.png", c}}));
+  EXPECT_EQ((std::set<eng::backend::TextureId>{eng::backend::kNoTexture, a, b, c, missing.id}.size()), 5u)
+      << "each file, the missing one too, a handle of its own";
+
+  other->setVisible(false);
+  auto sparkles = eng::ParticleEmitter::create("sparkles.plist");
+  scene->addChild(sparkles);
+  h.step(10);
+  ASSERT_GT(sparkles->liveParticles(), 0u);
+  const eng::backend::TextureId sparkle = cache.get(sparkles->config().texture).id;
+  std::size_t particles = 0;
+  for (auto [file, id] : handles()) {
+    if (file != sparkles->config().texture) continue;
+    EXPECT_EQ(id, sparkle);
+    ++particles;
+  }
+  EXPECT_EQ(particles, sparkles->liveParticles());
+}
+
 // The frame's order by global z is a stable sort's, for frames of a few z values (each item
 // copied once to its place) and of many (taken in turn), with and without values below 0,
-// -0 and 0 being one value. One list serves every frame, as the stage's does.
+// -0 and 0 being one value. One list and one context serve every frame, as the stage's do.
 TEST(FrameOrder, IsAStableSortByGlobalZ) {
   std::mt19937 gen(3);
   const float few[] = {0.0f, -0.0f, 3.0f, 2.5f, -1.0f};
   eng::backend::DrawList list;
+  eng::DrawContext ctx(list);
   for (int round = 0; round < 200; ++round) {
-    list.clear();
-    eng::DrawContext ctx(list);
+    ctx.begin({768, 1024});
     const std::size_t n = 1 + static_cast<std::size_t>(round) * 7 % 600;
     const bool below = round % 2 == 0;  // whether values below 0 come
     std::uniform_int_distribution<int> pick(0, below ? 4 : 3), many(below ? -40 : 0, 40);

@@ -381,8 +381,8 @@ TEST_F(PainterTest, ShortcutsChangeNoPixel) {
   }
 }
 
-// A picture found through its name's address is checked against the name: a name rewritten
-// in place (same address, same length) draws the picture it now names.
+// An item without a texture handle is found by its name every frame: a name rewritten in
+// place (same address, same length) draws the picture it now names.
 TEST_F(PainterTest, NameRewrittenInPlaceDrawsTheNewPicture) {
   eng::headless::FolderAssets assets(folder.str());
   eng::sdl::OffscreenPainter painter(assets);
@@ -400,7 +400,7 @@ TEST_F(PainterTest, NameRewrittenInPlaceDrawsTheNewPicture) {
 }
 
 // A file that cannot be decoded draws nothing, from the first frame on, turned or not: its
-// remembered picture has no texture, also when found again through its name's address.
+// remembered picture has no texture, also when found again by its name.
 TEST_F(PainterTest, UndecodableFileDrawsNothingOnLaterFrames) {
   folder.solid("whole.png", 64, 64, {255, 255, 255, 255});
   std::filesystem::copy_file(folder.file("whole.png"), folder.file("cut.png"));
@@ -417,6 +417,52 @@ TEST_F(PainterTest, UndecodableFileDrawsNothingOnLaterFrames) {
   EXPECT_TRUE(sdltest::near(sdltest::pixelAt(first, {425, 375}), kBlack));
   for (int frame = 1; frame < 3; ++frame)
     EXPECT_TRUE(painter.paint(list).rgba == first.rgba) << "frame " << frame << " drew the undecodable file";
+  EXPECT_EQ(logs.count("cut.png"), 1) << logs.all();
+}
+
+// Pictures are found by texture handle in the painter's own table, frame after frame: each
+// sprite's from its own file, a sprite given another picture the new one, a file that cannot
+// be decoded nothing (logged once); items without a handle, or with one the table does not
+// take, by their names, each its own.
+TEST_F(PainterTest, PicturesAreFoundByHandleFrameAfterFrame) {
+  folder.solid("whole.png", 64, 64, {255, 255, 255, 255});
+  std::filesystem::copy_file(folder.file("whole.png"), folder.file("cut.png"));
+  std::filesystem::resize_file(folder.file("cut.png"), 40);  // its size can be read, not its pixels
+  sdltest::LogCapture logs;
+  eng::headless::Harness h(1, nullptr, folder.str());
+  auto scene = eng::Scene::create();
+  h.stage().runWithScene(scene);
+  auto add = [&](const char* file, Vec2 at) {
+    auto s = eng::Sprite::create(file);
+    s->setPosition(at);
+    scene->addChild(s);
+    return s;
+  };
+  add("red.png", {150, 850});
+  auto changing = add("green.png", {400, 850});
+  add("cut.png", {650, 850});
+  eng::sdl::OffscreenPainter painter(h.assets);
+  DrawList frame;
+  for (int n = 0; n < 4; ++n) {
+    if (n == 2) changing->setImage("blue.png");
+    frame = h.stage().drawNow();
+    frame.items.push_back(picture("white.png", 100, 100, 200, 200));
+    frame.items.push_back(picture("blue.png", 300, 100, 400, 200));
+    DrawItem outside = picture("red.png", 500, 100, 600, 200);
+    outside.texture = 0xFFFFFFFFu;
+    frame.items.push_back(outside);
+    const eng::sdl::Image image = painter.paint(frame);
+    const Color4B changed = n < 2 ? Color4B{0, 255, 0, 255} : Color4B{0, 0, 255, 255};
+    expectProbes(image,
+                 {{{150, 850}, {255, 0, 0, 255}},
+                  {{400, 850}, changed},
+                  {{650, 850}, kBlack},
+                  {{150, 150}, {255, 255, 255, 255}},
+                  {{350, 150}, {0, 0, 255, 255}},
+                  {{550, 150}, {255, 0, 0, 255}}},
+                 "frame " + std::to_string(n));
+  }
+  EXPECT_EQ(painter.imageLoads(), 5u) << "red, green, cut, white and blue, each opened once";
   EXPECT_EQ(logs.count("cut.png"), 1) << logs.all();
 }
 

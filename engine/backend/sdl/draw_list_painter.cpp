@@ -256,19 +256,19 @@ void decodeAll(std::vector<Decoded>& jobs, bool widened, Sized sized, Done done)
 }  // namespace
 
 DrawListPainter::Picture* DrawListPainter::image(const backend::DrawList& list, std::size_t index) {
-  const std::string_view file = list.items[index].source;
-  const auto address = reinterpret_cast<std::uintptr_t>(file.data());
-  NameMemo& memo = memo_[((address >> 4) ^ (address >> 12)) % memo_.size()];
-  // The same address holds the same name while the texture lives; a reused address is caught
-  // by comparing the characters.
-  if (memo.name && memo.data == file.data() && memo.size == file.size() && file.compare(*memo.name) == 0)
-    return memo.picture->texture ? memo.picture : nullptr;  // a file that failed stays undrawn
-  auto it = images_.find(file);
+  const backend::DrawItem& item = list.items[index];
+  const backend::TextureId handle = item.texture;
+  if (handle < byHandle_.size() && byHandle_[handle])
+    return byHandle_[handle]->texture ? byHandle_[handle] : nullptr;  // a file that failed stays undrawn
+  auto it = images_.find(item.source);
   if (it == images_.end()) {
     loadNew(list, index);
-    it = images_.find(file);
+    it = images_.find(item.source);
   }
-  memo = {file.data(), file.size(), &it->first, &it->second};
+  if (handle != backend::kNoTexture && handle < backend::kTextureTableLimit) {
+    if (handle >= byHandle_.size()) byHandle_.resize(handle + 1, nullptr);
+    byHandle_[handle] = &it->second;
+  }
   return it->second.texture ? &it->second : nullptr;
 }
 

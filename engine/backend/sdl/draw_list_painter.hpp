@@ -4,22 +4,21 @@
 // file name and text is rendered once per (text, style) while it stays in use. Shared by the
 // window renderer and the offscreen painter; internal to the SDL backend.
 //
-// Per item it does no more than the drawing needs: an item's picture is found through the
-// address of its name (the engine keeps one string per texture), size and state are kept
-// with the texture, and colour, alpha and blend mode are set only when they change. Four
-// shortcuts leave every pixel as it was: fully opaque pictures drawn at full opacity are
-// copied without blending; a picture drawn 1:1 at whole pixels is cut to the parts that are
-// not fully transparent (found once at load, in cells of 32 pixels); items at opacity 0 are
-// skipped, so their pictures are not decoded until something shows them; and with the
-// software renderer, a picture drawn scaled is scaled once per size, as the renderer scales
-// it, and that copy drawn 1:1 by every item of the size.
+// Per item it does no more than the drawing needs: an item's picture is found by its texture
+// handle in the painter's own table (by name the first time, and for an item without a
+// handle), size and state are kept with the texture, and colour, alpha and blend mode are
+// set only when they change. Four shortcuts leave every pixel as it was: fully opaque
+// pictures drawn at full opacity are copied without blending; a picture drawn 1:1 at whole
+// pixels is cut to the parts that are not fully transparent (found once at load, in cells of
+// 32 pixels); items at opacity 0 are skipped, so their pictures are not decoded until
+// something shows them; and with the software renderer, a picture drawn scaled is scaled
+// once per size, as the renderer scales it, and that copy drawn 1:1 by every item of the size.
 //
 // The pictures a frame needs for the first time are decoded side by side on worker threads,
 // the game's kind of PNG by a quick reader of its own (png_reader.hpp), and each texture is
 // made while its file decodes.
 #include <SDL2/SDL.h>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -121,13 +120,6 @@ class DrawListPainter {
     Picture picture;
     std::uint64_t lastUsed = 0;
   };
-  // The last picture found through each name address (hashed), checked against the name.
-  struct NameMemo {
-    const char* data = nullptr;
-    std::size_t size = 0;
-    const std::string* name = nullptr;
-    Picture* picture = nullptr;
-  };
   using NameHash = StringHash;
 
   void drawItems(const backend::DrawList& list, int width, int height);
@@ -159,7 +151,7 @@ class DrawListPainter {
   backend::Assets& assets_;
   FontCache fonts_;
   std::unordered_map<std::string, Picture, NameHash, std::equal_to<>> images_;  // missing files: null texture
-  std::array<NameMemo, 256> memo_{};
+  std::vector<Picture*> byHandle_;  // entries of images_ by texture handle; null: not met yet
   std::unordered_map<TextKey, TextImage, TextHash, TextEqual> texts_;
   std::unordered_map<ScaledKey, ScaledImage, ScaledHash> scaled_;
   bool software_ = false;  // the renderer draws on the CPU
