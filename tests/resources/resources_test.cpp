@@ -1,9 +1,14 @@
 // Checks the asset folder that the game loads its pictures, sounds, font and
 // particle effects from: the manifest, the files behind it, and the image sizes
 // that the game's rules depend on (tile hit boxes, dimmers that must cover the
-// window, level-list grid, booster hit boxes). The sizes are read from the PNG
-// files themselves.
+// window, level-list grid, booster hit boxes), read from the PNG files themselves, and that
+// shadows fade out inside their pictures.
 #include <gtest/gtest.h>
+#ifdef CORVALEN_HAS_SDL
+#include <SDL2/SDL.h>
+
+#include "engine/backend/sdl/png_reader.hpp"
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -240,6 +245,54 @@ TEST(Pictures, MainMenuButtonsDoNotOverlap) {
       EXPECT_LE(sizeOf(sound).w / 2.0 + sizeOf(music).w / 2.0, 615.0 - 464.0) << sound << " " << music;
   }
 }
+
+#ifdef CORVALEN_HAS_SDL
+TEST(Pictures, OutermostPixelsAreClearUnlessDrawnToTheEdge) {
+  // A shadow or shape cut by its picture's edge shows as a hard-edged band along that edge:
+  // every picture's outermost pixels are fully transparent, but for these, drawn to the edge.
+  std::set<std::string> toTheEdge = {
+      "QX_LS_BG.png", "SpaceScreenPortrait.png", "SpaceScreenLandscape.png",  // opaque backgrounds
+      "Ad_BlackPart_120.png", "BlackBG.png",              // the vignette and the dimmer fill the window
+      "QX_PA_Box.png", "QX_PA_Black_Box.png",             // one pitch wide: neighbouring tiles touch
+      "QX_PA_Title_1.png", "QX_PA_Title_2.png",           // bars that run off the window's sides
+      "QX_LCS_ProgressBG.png", "QX_LCS_Progress.png",     // track and fill, the fill cut from its left
+      "QX_PA_Ray.png", "particle_sparkle.png",            // light that runs out faintly to the rim
+      "RS_GiftBox_2.png",                                 // the opened lid flies out over the top
+  };
+  for (int n = 1; n <= 6; ++n) toTheEdge.insert(expand("QX_BG_%d.png", n));
+  for (int n = 1; n <= 65; ++n) toTheEdge.insert(expand("QX_PA_Icon_%d.png", n));  // the emoji's own pixels
+  const auto names = manifest();
+  for (const auto& name : toTheEdge)
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << "listed but not shipped: " << name;
+
+  for (const auto& name : names) {
+    if (!endsWith(name, ".png") || toTheEdge.count(name)) continue;
+    SCOPED_TRACE(name);
+    const std::string file = readFile(resourceDir() / name);
+    const eng::sdl::CommonPng png = eng::sdl::decodeCommonPng(file);
+    ASSERT_NE(png.surface, nullptr) << "not an 8-bit RGB or RGBA PNG the game's reader takes";
+    ASSERT_TRUE(png.alpha) << "opaque to its edge but not listed as drawn to it";
+    const SDL_Surface& s = *png.surface;
+    auto alphaAt = [&](int x, int y) { return static_cast<const std::uint8_t*>(s.pixels)[y * s.pitch + 4 * x + 3]; };
+    struct Side {
+      const char* name;
+      int x0, y0, dx, dy, count;
+    };
+    const Side sides[] = {{"top", 0, 0, 1, 0, s.w},
+                          {"bottom", 0, s.h - 1, 1, 0, s.w},
+                          {"left", 0, 0, 0, 1, s.h},
+                          {"right", s.w - 1, 0, 0, 1, s.h}};
+    for (const auto& side : sides) {
+      int most = 0, at = 0;
+      for (int i = 0; i < side.count; ++i) {
+        const int a = alphaAt(side.x0 + i * side.dx, side.y0 + i * side.dy);
+        if (a > most) most = a, at = i;
+      }
+      EXPECT_EQ(most, 0) << side.name << " edge has alpha " << most << " at " << at;
+    }
+  }
+}
+#endif
 
 // Walks the MPEG audio frames of a file and returns its length in seconds, or
 // nothing when the frames do not run cleanly from the start (after an optional

@@ -86,10 +86,10 @@ def tray_bar():
     """The seven-slot tray; slot s is centred at x = 58 + 70 (s - 1), 3 px below the middle."""
     w, h = 540, 100
     c = Canvas(w, h, SQUEEZE)
-    outer = c.rrect_mask(2, 2, c.dw - 2, c.dh - 2, 24)
+    outer = c.rrect_mask(4, 3, c.dw - 4, c.dh - 3, 24)
     c.shadow(outer, dy=4, blur=5, alpha=0.35)
     c.fill(outer, (120, 62, 24))
-    face = c.rrect_mask(5, 4, c.dw - 5, c.dh - 7, 21)
+    face = c.rrect_mask(7, 5, c.dw - 7, c.dh - 8, 21)
     c.fill_vgradient(face, (236, 150, 70), (196, 102, 40), 4, c.dh - 7)
     c.fill(c.rrect_mask(14, 7, c.dw - 14, 14, 4), WHITE, 0.25)
     sy = (h / 2 + 3) * SQUEEZE
@@ -106,7 +106,7 @@ def booster(colour, glyph, word):
     c = Canvas(BOOSTER_W, BOOSTER_H, SQUEEZE)
     _booster_body(c, colour, glyph, word)
     bx, by = 79, (BOOSTER_H - 72) * SQUEEZE
-    r = 12.5
+    r = 10.0  # the badge's top stays 3 px below the picture's
     badge = c.ellipse_mask(bx - r, by - r, bx + r, by + r)
     c.shadow(badge, dy=1.5, blur=1.5, alpha=0.35)
     c.fill(badge, (220, 40, 60))
@@ -116,7 +116,7 @@ def booster(colour, glyph, word):
 
 
 def _booster_body(c, colour, glyph, word):
-    x0, y0, x1, y1 = 4, 5, 84, 69
+    x0, y0, x1, y1 = 4, 5, 84, 67
     button(c, x0, y0, x1, y1, colour, radius=20, depth=5)
     outline = BUTTON_COLOURS[colour][3] + (255,)
     cx = (x0 + x1) / 2
@@ -190,7 +190,7 @@ def hand(frame):
     if frame == 1:
         c.paste(pic, 50, 48, 84, 90)
     else:
-        ring = ImageChops.subtract(c.ellipse_mask(14, 0, 66, 26), c.ellipse_mask(19, 4, 61, 22))
+        ring = ImageChops.subtract(c.ellipse_mask(14, 3, 66, 23), c.ellipse_mask(19, 6.5, 61, 19.5))
         c.fill(ring, WHITE, 0.85)
         c.paste(pic, 50, 52, 78, 84)
     return c.finish()
@@ -311,7 +311,7 @@ def gift_title():
 
 def reward_text(word):
     c = Canvas(360, 80, SQUEEZE)
-    fancy_text(c, c.dw / 2, c.dh / 2, f"+1 {word}", 56, (220, 255, 150), (70, 200, 50), (20, 100, 20),
+    fancy_text(c, c.dw / 2, c.dh / 2 - 0.75, f"+1 {word}", 56, (220, 255, 150), (70, 200, 50), (20, 100, 20),
                max_width=c.dw - 16)
     return c.finish()
 
@@ -351,10 +351,10 @@ def gift_box(opened):
 def booster_panel():
     """Counter plaque of the gift popup: the icon sits left, the count at (115, 29)."""
     c = Canvas(150, 58, SQUEEZE)
-    m = c.rrect_mask(2, 2, c.dw - 2, c.dh - 2, (c.dh - 4) / 2)
+    m = c.rrect_mask(4, 3, c.dw - 4, c.dh - 3, (c.dh - 6) / 2)
     c.shadow(m, dy=2, blur=2, alpha=0.3)
     c.fill(m, (255, 255, 255, 230))
-    inner = c.rrect_mask(5, 5, c.dw - 5, c.dh - 5, (c.dh - 10) / 2)
+    inner = c.rrect_mask(7, 6, c.dw - 7, c.dh - 6, (c.dh - 12) / 2)
     c.fill_vgradient(inner, (70, 40, 150), (110, 70, 200), 0, c.dh)
     return c.finish()
 
@@ -362,7 +362,7 @@ def booster_panel():
 def booster_panel_icon(kind):
     _, colour, glyph, _ = BOOSTERS[kind]
     c = Canvas(150, 58, SQUEEZE)
-    cx, cy, r = 38, c.dh / 2, c.dh / 2 + 2
+    cx, cy, r = 38, c.dh / 2, c.dh / 2 - 3
     fcy, fr = round_button(c, cx, cy, r, colour)
     icons.glyph(c, glyph(c, cx, fcy, fr * 1.25), WHITE, BUTTON_COLOURS[colour][3] + (255,), 1.2)
     return c.finish()
@@ -384,10 +384,10 @@ def theme_item(n, bg, selected):
     c = Canvas(THEME_W, THEME_H, SQUEEZE)
     name = scenes.THEMES[n - 1]
     frame = (255, 200, 40) if selected else WHITE
-    outer = c.rrect_mask(3, 3, c.dw - 3, c.dh - 3, 16)
+    outer = c.rrect_mask(4, 3, c.dw - 4, c.dh - 3, 16)
     c.shadow(outer, dy=3, blur=3, alpha=0.35)
     c.fill(outer, frame)
-    c.fill(ImageChops.subtract(outer, c.rrect_mask(5, 5, c.dw - 5, c.dh - 5, 14)),
+    c.fill(ImageChops.subtract(outer, c.rrect_mask(6, 5, c.dw - 6, c.dh - 5, 14)),
            (210, 130, 0) if selected else (180, 160, 140))
     ix0, iy0, ix1, iy1 = 9, 9, c.dw - 9, c.dh - 34
     thumb = scenes.theme_thumbnail(bg, round((ix1 - ix0) * c.sup), round((iy1 - iy0) * c.sup / SQUEEZE))
@@ -465,10 +465,10 @@ def level_button(state):
     c = Canvas(LEVEL_W, LEVEL_H, SQUEEZE)
     colour = {"selected": "green", "open": "blue", "locked": "teal"}[state]
     top, bottom, rim, _ = BUTTON_COLOURS[colour]
-    x0, y0, x1, y1 = 4, 4, c.dw - 4, c.dh - 4
+    x0, y0, x1, y1 = 6, 6, c.dw - 6, c.dh - 6
     if state == "selected":
-        glow = c.rrect_mask(x0 - 2, y0 - 2, x1 + 2, y1 + 2, 26)
-        c.fill(glow.filter(ImageFilter.GaussianBlur(3 * c.sup)), (255, 255, 160), 0.9)
+        # a light halo: an unmoved shadow in pale yellow, which fades out inside the picture
+        c.shadow(c.rrect_mask(x0, y0, x1, y1, 24), dy=0, blur=3, alpha=0.9, colour=(255, 255, 160))
     button(c, x0, y0, x1, y1, colour, radius=24, depth=7)
     ny = (LEVEL_H - 51) * SQUEEZE
     disc = c.ellipse_mask(c.dw / 2 - 36, ny - 27, c.dw / 2 + 36, ny + 27)
@@ -487,7 +487,7 @@ def level_button(state):
 
 def level_title():
     c = Canvas(440, 120, SQUEEZE)
-    ribbon(c, c.dw / 2, c.dh / 2 - 2, 340, 66, "orange", "Select Level", 40)
+    ribbon(c, c.dw / 2, c.dh / 2 - 5, 340, 62, "orange", "Select Level", 40)
     return c.finish()
 
 

@@ -125,11 +125,39 @@ class Canvas:
         self.put(layer)
 
     def shadow(self, m: Image.Image, dx=0.0, dy=4.0, blur=4.0, alpha=0.35, colour=(0, 0, 0)):
+        """A soft shadow of ``m``, moved by (dx, dy) and blurred.
+
+        The shadow fades out inside the picture: where it would still show on
+        the outermost pixels, its offset and blur are scaled down together, as
+        little as needed.  A side that the shape itself reaches, or that is
+        already opaque (a background), is left alone.
+        """
+        a = rgba(colour)[3] * alpha / 255.0
+        sm = self._shadow_mask(m, dx, dy, blur, a)
+        sides = _clear_sides(m) - _opaque_sides(self.img.getchannel("A"))
+        if sides and not sides <= _clear_sides(self._small_alpha(sm)):
+            lo, hi = 0.0, 1.0  # lo: the largest scale found to fit; at 0 the shadow lies under the shape
+            for _ in range(8):
+                k = (lo + hi) / 2
+                if sides <= _clear_sides(self._small_alpha(self._shadow_mask(m, dx * k, dy * k, blur * k, a))):
+                    lo = k
+                else:
+                    hi = k
+            sm = self._shadow_mask(m, dx * lo, dy * lo, blur * lo, a)
+        layer = Image.new("RGBA", self.img.size, rgba(colour))
+        layer.putalpha(sm)
+        self.put(layer)
+
+    def _shadow_mask(self, m, dx, dy, blur, a):
         sm = Image.new("L", m.size, 0)
         sm.paste(m, (round(dx * self.sup), round(dy * self.sup)))
         if blur > 0:
             sm = sm.filter(ImageFilter.GaussianBlur(blur * self.sup))
-        self.fill(sm, colour, alpha)
+        return sm.point(lambda v: round(v * a))
+
+    def _small_alpha(self, a: Image.Image) -> Image.Image:
+        """An alpha channel scaled down to file pixels, as finish() scales the picture."""
+        return a.resize((self.w, self.h), Image.LANCZOS)
 
     def glow(self, m: Image.Image, radius, colour, alpha=0.8):
         g = m.filter(ImageFilter.MaxFilter(_odd(radius * self.sup))) if radius > 0 else m
@@ -168,6 +196,20 @@ class Canvas:
         layer = self.layer()
         layer.alpha_composite(im, (round(cx * self.sup - nw / 2), round(cy * self.sup - nh / 2)))
         self.put(layer)
+
+
+def _clear_sides(a: Image.Image):
+    """The sides (0 top, 1 bottom, 2 left, 3 right) on which the alpha channel ``a`` is all clear."""
+    return {i for i, s in enumerate(_border(a)) if s.getextrema()[1] == 0}
+
+
+def _border(a: Image.Image):
+    w, h = a.size
+    return a.crop((0, 0, w, 1)), a.crop((0, h - 1, w, h)), a.crop((0, 0, 1, h)), a.crop((w - 1, 0, w, h))
+
+
+def _opaque_sides(a: Image.Image):
+    return {i for i, s in enumerate(_border(a)) if s.getextrema()[0] == 255}
 
 
 def _odd(v):
@@ -247,7 +289,8 @@ def round_button(c: Canvas, cx, cy, r, colour: str):
     c.fill(outer, rim)
     fr = r - 3
     fcy = cy - depth / 2
-    face = c.ellipse_mask(cx - fr, fcy - fr + 1 - depth / 2, cx + fr, fcy + fr - depth / 2)
+    # the face sits high on the rim, but never above it: a 2 px rim shows at the top
+    face = c.ellipse_mask(cx - fr, max(fcy - fr + 1 - depth / 2, cy - r + 2), cx + fr, fcy + fr - depth / 2)
     c.fill_vgradient(face, mix(top, WHITE, 0.1), bottom, cy - r, cy + r)
     g = c.ellipse_mask(cx - fr * 0.72, fcy - fr * 0.92, cx + fr * 0.72, fcy - fr * 0.05)
     c.fill_vgradient(g, (255, 255, 255, 150), (255, 255, 255, 10), fcy - fr, fcy)

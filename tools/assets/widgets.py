@@ -13,7 +13,7 @@ def text_button(w, h, colour, label, glyph=None, emoji_char=None, size=None, squ
     c = Canvas(w, h, squeeze)
     m = 3.0
     top, bottom = m, c.dh - m
-    button(c, m, top, c.dw - m, bottom, colour)
+    button(c, m + 1, top, c.dw - m - 1, bottom, colour)  # 4 px from the sides: clear of the edge once scaled down
     outline = BUTTON_COLOURS[colour][3]
     bh = bottom - top
     depth = max(3.0, bh * 0.09)
