@@ -480,47 +480,46 @@ LoadAttempt tryLoad(const fs::path& path) {
   return out;
 }
 
-// The file text; keys that JSON cannot hold (not valid UTF-8) are left out with a log line.
-std::string render(const StoreEntries& entries, const Foreign& foreign, const fs::path& file) {
-  json doc = json::object();
+// The file text and the keys left out of it.
+struct Rendered {
+  std::string text;
+  std::vector<std::string> badKeys;  // not valid UTF-8, which JSON cannot hold
+};
+
+// One key per line in key order, as nlohmann's dump(2) lays out an object of bools and ints; a
+// foreign value goes in as the compact text it was read as, so that no flush makes it larger.
+// A key in both maps is written with the game's value.
+Rendered render(const StoreEntries& entries, const Foreign* foreign) {
+  Rendered out;
+  out.text = "{";
+  const auto add = [&out](const std::string& key, std::string_view value) {
+    std::string keyText;
+    try {
+      keyText = json(key).dump();
+    } catch (const json::exception&) {
+      out.badKeys.push_back(key);
+      return;
+    }
+    out.text += out.text.size() == 1 ? "\n  " : ",\n  ";
+    out.text += keyText;
+    out.text += ": ";
+    out.text += value;
+  };
+  auto other = foreign ? foreign->begin() : Foreign::const_iterator{};
+  const auto otherEnd = foreign ? foreign->end() : Foreign::const_iterator{};
   for (const auto& [key, value] : entries) {
+    for (; other != otherEnd && other->first <= key; ++other) {
+      if (other->first != key) add(other->first, other->second);
+    }
     if (const bool* b = std::get_if<bool>(&value)) {
-      doc[key] = *b;
+      add(key, *b ? "true" : "false");
     } else if (const int* n = std::get_if<int>(&value)) {
-      doc[key] = *n;
+      add(key, std::to_string(*n));
     }
   }
-  for (const auto& [key, text] : foreign) {
-    if (doc.contains(key)) continue;
-    // The text came out of nlohmann's own dump(), so it parses; the catch is for form's sake.
-    try {
-      doc[key] = json::parse(text);
-    } catch (const json::exception&) {
-    }
-  }
-  try {
-    return doc.dump(2) + "\n";
-  } catch (const json::exception&) {
-  }
-  std::vector<std::string> bad;
-  for (const auto& item : doc.items()) {
-    try {
-      (void)json(item.key()).dump();
-    } catch (const json::exception&) {
-      bad.push_back(item.key());
-    }
-  }
-  for (const std::string& key : bad) {
-    logMessage(LogLevel::Warn, kTag,
-               "key " + printable(key) + " is not valid UTF-8; left out of " + quoted(file) + " (kept in memory)");
-    doc.erase(key);
-  }
-  try {
-    return doc.dump(2) + "\n";
-  } catch (const json::exception& e) {
-    logMessage(LogLevel::Error, kTag, std::string("cannot render the store: ") + e.what());
-    return {};
-  }
+  for (; other != otherEnd; ++other) add(other->first, other->second);
+  out.text += out.text.size() == 1 ? "}\n" : "\n}\n";
+  return out;
 }
 
 }  // namespace
@@ -618,8 +617,36 @@ bool Store::flush() {
 }
 
 bool Store::save() {
-  const std::string text = render(entries_, foreign_, file_);
-  if (text.empty()) return false;
+  Rendered rendered = render(entries_, &foreign_);
+  if (rendered.text.size() > kMaxFileBytes && !foreign_.empty()) {
+    // The loader would refuse the file as damaged: the values the game does not read give way.
+    std::string keys;
+    constexpr std::size_t kMaxNamed = 20;
+    std::size_t named = 0;
+    for (const auto& item : foreign_) {
+      if (named++ == kMaxNamed) {
+        keys += " and " + std::to_string(foreign_.size() - kMaxNamed) + " more";
+        break;
+      }
+      keys += (named > 1 ? ", " : "") + printable(item.first);
+    }
+    logMessage(LogLevel::Warn, kTag,
+               "store file " + quoted(file_) + " would be larger than " + std::to_string(kMaxFileBytes >> 20) +
+                   " MiB, which the game cannot load; left out the values it does not read, of the keys " + keys);
+    foreign_.clear();
+    rendered = render(entries_, nullptr);
+  }
+  for (const std::string& key : rendered.badKeys) {
+    logMessage(LogLevel::Warn, kTag,
+               "key " + printable(key) + " is not valid UTF-8; left out of " + quoted(file_) + " (kept in memory)");
+  }
+  if (rendered.text.size() > kMaxFileBytes) {
+    logMessage(LogLevel::Error, kTag,
+               "store file " + quoted(file_) + " would be larger than " + std::to_string(kMaxFileBytes >> 20) +
+                   " MiB with the game's own keys alone; store not saved");
+    return false;
+  }
+  const std::string& text = rendered.text;
 
   const fs::path dir = folderOf(file_);
   std::error_code ec;

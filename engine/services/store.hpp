@@ -40,8 +40,11 @@ using StoreEntries = std::map<std::string, StoreValue, std::less<>>;
 //  - neither file loadable: start empty and log an error;
 //  - one key's value the game cannot read is skipped with a log line and the other keys load:
 //    a number that is not an int (2.5, 1e308, 2147483648) or a value of another kind (a string,
-//    null, an array, an object) reads as missing, and flush() writes it back unchanged until the
-//    game sets that key; a value nested more than 256 levels deep is dropped (left out of the file).
+//    null, an array, an object) reads as missing, and flush() writes it back as the compact text
+//    it was read as until the game sets that key; a value nested more than 256 levels deep is
+//    dropped (left out of the file).
+// flush() never writes a file the loader would refuse: past 16 MiB the values of other kinds are
+// left out (one warning names their keys).
 // Keys that are not valid UTF-8 work in memory but are left out of the file (with a log line).
 // Not thread-safe; keep one Store per file.
 class Store {
