@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -81,7 +82,6 @@ bool noHardLinks(int err) {
   return err == EPERM || err == EXDEV || err == EMLINK || err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP;
 }
 
-bool unlinkIfThere(const fs::path& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 
 enum class ReadStatus { Ok, Missing, Failed };
 
@@ -111,15 +111,43 @@ ReadStatus readFile(const fs::path& path, std::string& bytes, std::string& error
   return ReadStatus::Failed;
 }
 
-// Creates the file anew (a leftover is removed first, even a link), writes it and syncs it to disk.
-bool writeDurably(const fs::path& path, std::string_view data, std::string& error) {
-  if (!unlinkIfThere(path)) {
-    error = "cannot remove the old " + quoted(path) + ": " + errorText(errno);
-    return false;
+// Temporary names a flush may use: "<stem>.<n>", a fresh one each time, so that nothing left
+// under one (a folder, a FIFO, a crash's leftover) can stop a flush.
+constexpr int kTempNames = 100;
+
+fs::path tempName(const fs::path& stem, int n) { return withSuffix(stem, "." + std::to_string(n)); }
+
+// Whether the file name is one of the temporary names of a flush of the store "name" (those of
+// earlier versions of the game, "<name>.tmp" and "<name>.bak.tmp", included).
+bool isTempName(std::string_view file, std::string_view name) {
+  for (std::string_view suffix : {std::string_view(".tmp"), std::string_view(".bak.tmp")}) {
+    if (file.size() < name.size() + suffix.size() || file.substr(0, name.size()) != name ||
+        file.substr(name.size(), suffix.size()) != suffix)
+      continue;
+    std::string_view rest = file.substr(name.size() + suffix.size());
+    if (rest.empty()) return true;
+    if (rest.size() < 2 || rest.front() != '.') continue;
+    rest.remove_prefix(1);
+    if (std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) return true;
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  return false;
+}
+
+// Creates a file under a fresh name "<stem>.<n>" (never one that exists, of any kind), writes it
+// and syncs it to disk; its name goes to "path".
+bool writeDurably(const fs::path& stem, std::string_view data, fs::path& path, std::string& error) {
+  int fd = -1;
+  for (int n = 1; fd < 0 && n <= kTempNames; ++n) {
+    path = tempName(stem, n);
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) {
+      error = "cannot create " + quoted(path) + ": " + errorText(errno);
+      return false;
+    }
+  }
   if (fd < 0) {
-    error = "cannot create " + quoted(path) + ": " + errorText(errno);
+    error = "cannot create a temporary file beside " + quoted(stem) + ": " + std::to_string(kTempNames) +
+            " names taken already";
     return false;
   }
   while (!data.empty()) {
@@ -522,6 +550,46 @@ Rendered render(const StoreEntries& entries, const Foreign* foreign) {
   return out;
 }
 
+// Clears what earlier flushes left under the store's temporary names (a crash leaves its temporary
+// file; a hand or a tool may leave a folder or a FIFO), one log line each: a file is removed, a
+// folder kept aside with what it holds, anything else removed.
+void removeStaleTemps(const fs::path& file) {
+  const std::string name = file.filename().string();
+  std::error_code ec;
+  std::vector<fs::path> stale;
+  for (const auto& entry : fs::directory_iterator(folderOf(file), ec)) {
+    if (isTempName(entry.path().filename().string(), name)) stale.push_back(entry.path());
+  }
+  for (const fs::path& path : stale) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) continue;
+    const std::string what = quoted(path) + " (" + fileKindOf(st.st_mode) + ") under a temporary name of the store";
+    if (S_ISREG(st.st_mode)) {
+      if (::unlink(path.c_str()) == 0) {
+        logMessage(LogLevel::Info, kTag, "removed " + quoted(path) + ", left by an interrupted flush");
+      } else if (errno != ENOENT) {
+        logMessage(LogLevel::Warn, kTag, "cannot remove " + what + ": " + errorText(errno));
+      }
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      fs::path keptAs;
+      std::string error;
+      switch (keepAside(path, keptAs, error)) {
+        case AsideStatus::Kept: logMessage(LogLevel::Warn, kTag, "kept " + what + " aside as " + quoted(keptAs)); break;
+        case AsideStatus::Gone: break;
+        case AsideStatus::Failed: logMessage(LogLevel::Warn, kTag, "cannot move " + what + ": " + error); break;
+      }
+      continue;
+    }
+    if (::unlink(path.c_str()) == 0) {
+      logMessage(LogLevel::Warn, kTag, "removed " + what);
+    } else if (errno != ENOENT) {
+      logMessage(LogLevel::Warn, kTag, "cannot remove " + what + ": " + errorText(errno));
+    }
+  }
+}
+
 }  // namespace
 
 Store::Store() = default;
@@ -674,8 +742,12 @@ bool Store::save() {
     main_ = FileState::Absent;
   }
 
-  const fs::path temp = withSuffix(file_, ".tmp");
-  if (!writeDurably(temp, text, error)) {
+  if (!tempsCleared_) {
+    removeStaleTemps(file_);
+    tempsCleared_ = true;
+  }
+  fs::path temp;
+  if (!writeDurably(withSuffix(file_, ".tmp"), text, temp, error)) {
     logMessage(LogLevel::Error, kTag, error + "; store not saved");
     ::unlink(temp.c_str());
     return false;
@@ -709,9 +781,15 @@ void Store::refreshBackup() {
     }
     backup_ = FileState::Absent;
   }
-  const fs::path fresh = withSuffix(file_, ".bak.tmp");
-  unlinkIfThere(fresh);
-  if (::link(file_.c_str(), fresh.c_str()) == 0) {
+  // A second name of the main file, under a fresh temporary name: link() takes none that exists.
+  fs::path fresh;
+  int linked = -1;
+  for (int n = 1; linked != 0 && n <= kTempNames; ++n) {
+    fresh = tempName(withSuffix(file_, ".bak.tmp"), n);
+    linked = ::link(file_.c_str(), fresh.c_str());
+    if (linked != 0 && errno != EEXIST) break;
+  }
+  if (linked == 0) {
     if (::rename(fresh.c_str(), backup.c_str()) == 0) {
       backup_ = FileState::Good;
       return;

@@ -26,9 +26,11 @@ using StoreEntries = std::map<std::string, StoreValue, std::less<>>;
 // Keys and values live in memory; reads and writes never touch the disk, flush() saves them all.
 //
 // The file is one JSON object with a trailing newline: {"Sound": true, "Level": 3}.
-// Beside it flush() keeps "<name>.bak", the file as of the previous flush, and uses
-// "<name>.tmp" and "<name>.bak.tmp" while it writes; a crash at any moment leaves a good
-// copy under the main name or the backup.
+// Beside it flush() keeps "<name>.bak", the file as of the previous flush, and uses fresh
+// temporary names "<name>.tmp.<n>" and "<name>.bak.tmp.<n>" while it writes (taking none that
+// exists); a crash at any moment leaves a good copy under the main name or the backup. The first
+// flush clears what earlier runs left under those names (or "<name>.tmp", "<name>.bak.tmp"),
+// with a log line each: a file or a FIFO is removed, a folder kept aside.
 //
 // Loading, done by the file constructor:
 //  - main file missing: load the backup if there is one, else start empty (first launch, no log line);
@@ -100,6 +102,7 @@ class Store {
   std::function<void(const StoreEvent&)> observer_;
   FileState main_ = FileState::Absent;
   FileState backup_ = FileState::Absent;
+  bool tempsCleared_ = false;  // what earlier runs left under the temporary names is gone
 };
 
 }  // namespace eng

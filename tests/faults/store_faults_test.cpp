@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -388,12 +389,17 @@ TEST_F(StoreFault, FolderThatTakesNoWritesLeavesTheFlushedFileAsItWas) {
   const std::string before = ReadText(file);
   chmod(dir.c_str(), 0555);
   const fs::path probe = dir / "probe";
+  rlimit oldLimit{};
+  getrlimit(RLIMIT_FSIZE, &oldLimit);
+  const sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
   if (int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY, 0644); fd >= 0) {
-    // Permissions do not stop this user (root): block the store's temporary file instead,
-    // which fails every flush the same way a read-only folder does.
+    // Permissions do not stop this user (root): let no file grow instead, which fails every
+    // flush's write the way a full disk does.
     ::close(fd);
     fs::remove(probe);
-    fs::create_directories(dir / "store.json.tmp" / "in-the-way");
+    rlimit none = oldLimit;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
   }
 
   monkey::Options options;
@@ -403,6 +409,8 @@ TEST_F(StoreFault, FolderThatTakesNoWritesLeavesTheFlushedFileAsItWas) {
   int savedFlushes = 0;
   options.afterFlush = [&savedFlushes](int) { ++savedFlushes; };
   const monkey::Report r = monkey::Run(options);
+  setrlimit(RLIMIT_FSIZE, &oldLimit);
+  signal(SIGXFSZ, oldHandler);
   EXPECT_TRUE(r.passed) << monkey::Summary(7, r) << "\n" << r.failure;
   EXPECT_TRUE(Logged(r, "store not saved")) << "each failed flush says so";
   EXPECT_EQ(savedFlushes, 0) << "no failed flush is taken for a saved one";
