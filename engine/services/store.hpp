@@ -7,6 +7,8 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/services/store_file.hpp"
+
 namespace eng {
 
 // One write or flush: Write carries key and value text ("true"/"false" for bools, decimal for
@@ -83,26 +85,15 @@ class Store {
   const StoreEntries& entries() const;
 
  private:
-  // What the store knows of a file on disk.
-  enum class FileState {
-    Absent,   // none there, or moved aside
-    Good,     // loaded from it or written by this store
-    Blocked,  // could be neither loaded nor moved aside: never replace it
-  };
-
   void load();
   void put(std::string_view key, StoreValue value);
   bool save();
-  void refreshBackup();
   void notify(const StoreEvent& event) const;
 
-  std::filesystem::path file_;
+  DurableStoreFile files_;
   StoreEntries entries_;
-  std::map<std::string, std::string, std::less<>> foreign_;  // values of other kinds, as JSON text
+  std::map<std::string, std::string, std::less<>> foreign_;  // values of other kinds, as compact JSON text
   std::function<void(const StoreEvent&)> observer_;
-  FileState main_ = FileState::Absent;
-  FileState backup_ = FileState::Absent;
-  bool tempsCleared_ = false;  // what earlier runs left under the temporary names is gone
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <signal.h>
 #include <spawn.h>
@@ -337,6 +338,48 @@ TEST_F(StoreFileTest, ValueTheGameCannotReadIsSkippedAndTheOtherKeysLoad) {
     } else {
       EXPECT_EQ(doc["Bad"], nlohmann::json::parse(c.written));
     }
+  }
+}
+
+// A value a million levels deep is read on a stack far smaller than one frame per level would
+// need, and dropped; the keys around it load.
+TEST_F(StoreFileTest, DeepValueIsReadWithoutRecursion) {
+  constexpr std::size_t kLevels = 1000000;
+  struct Case {
+    const char* name;
+    std::string open, close;
+  };
+  const Case cases[] = {{"arrays", "[", "]"}, {"objects", "{\"a\":", "}"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshFolder();
+    std::string value;
+    for (std::size_t i = 0; i < kLevels; ++i) value += c.open;
+    value += "1";
+    for (std::size_t i = 0; i < kLevels; ++i) value += c.close;
+    writeText(main_, "{\"Level\": 40, \"X\": " + value + ", \"Sound\": true}");
+    value.clear();
+    struct Job {
+      fs::path file;
+      StoreEntries entries;
+    } job{main_, {}};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attr,
+                  [](void* arg) -> void* {
+                    auto* j = static_cast<Job*>(arg);
+                    j->entries = Store(j->file).entries();
+                    return nullptr;
+                  },
+                  &job),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_EQ(job.entries, (StoreEntries{{"Level", 40}, {"Sound", true}}));
+    EXPECT_TRUE(log_.mentions("dropped key \"X\": its value is nested more than 256 levels deep")) << log_.dump();
   }
 }
 
