@@ -211,8 +211,8 @@ void removeStaleTemps(const fs::path& file) {
   const std::string name = file.filename().string();
   std::error_code ec;
   std::vector<fs::path> stale;
-  for (const auto& entry : fs::directory_iterator(folderOf(file), ec)) {
-    if (isTempName(entry.path().filename().string(), name)) stale.push_back(entry.path());
+  for (fs::directory_iterator it(folderOf(file), ec), end; !ec && it != end; it.increment(ec)) {
+    if (isTempName(it->path().filename().string(), name)) stale.push_back(it->path());
   }
   for (const fs::path& path : stale) {
     struct stat st {};
