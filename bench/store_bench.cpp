@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/alloc_counter.hpp"
+#include "engine/core/log.hpp"
 #include "engine/services/store.hpp"
 
 namespace {
@@ -81,5 +82,52 @@ void BM_StoreFlush(benchmark::State& state) {
   fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_StoreFlush)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
+
+// Loading a store file: a save game of range(0) levels, and with range(1) > 0 beside it a value the
+// game does not read, range(1) arrays deep around 100,000 numbers, which the reader keeps as text.
+void BM_StoreLoad(benchmark::State& state) {
+  std::string pattern = (fs::temp_directory_path() / "store_bench_XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    state.SkipWithError("cannot create a temporary folder");
+    return;
+  }
+  const fs::path dir = pattern;
+  const fs::path file = dir / "save.json";
+  {
+    eng::Store store(file);
+    fill(store, static_cast<int>(state.range(0)));
+    if (!store.flush()) state.SkipWithError("flush failed");
+  }
+  if (const auto depth = static_cast<std::size_t>(state.range(1)); depth > 0) {
+    std::string text;
+    {
+      std::FILE* in = std::fopen(file.c_str(), "rb");
+      char buf[4096];
+      for (std::size_t n; in && (n = std::fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
+      if (in) std::fclose(in);
+    }
+    std::string value(depth, '[');
+    for (int i = 0; i < 100000; ++i) value += i ? ",1.5" : "1.5";
+    value += std::string(depth, ']');
+    text.insert(1, "\"Foreign\": " + value + ",");
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (out) {
+      std::fwrite(text.data(), 1, text.size(), out);
+      std::fclose(out);
+    }
+  }
+  struct Quiet final : eng::LogSink {
+    void line(eng::LogLevel, std::string_view, std::string_view) override {}
+  } quiet;
+  eng::setLogSink(&quiet);  // the skipped value's line, at every load
+  for (auto _ : state) {
+    eng::Store store(file);
+    benchmark::DoNotOptimize(store.entries().size());
+  }
+  eng::setLogSink(nullptr);
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_StoreLoad)->Args({64, 0})->Args({1024, 0})->Args({64, 250})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/services/store_file.hpp"
+
 namespace eng {
 
 // One write or flush: Write carries key and value text ("true"/"false" for bools, decimal for
@@ -26,9 +28,11 @@ using StoreEntries = std::map<std::string, StoreValue, std::less<>>;
 // Keys and values live in memory; reads and writes never touch the disk, flush() saves them all.
 //
 // The file is one JSON object with a trailing newline: {"Sound": true, "Level": 3}.
-// Beside it flush() keeps "<name>.bak", the file as of the previous flush, and uses
-// "<name>.tmp" and "<name>.bak.tmp" while it writes; a crash at any moment leaves a good
-// copy under the main name or the backup.
+// Beside it flush() keeps "<name>.bak", the file as of the previous flush, and uses fresh
+// temporary names "<name>.tmp.<n>" and "<name>.bak.tmp.<n>" while it writes (taking none that
+// exists); a crash at any moment leaves a good copy under the main name or the backup. The first
+// flush clears what earlier runs left under those names (or "<name>.tmp", "<name>.bak.tmp"),
+// with a log line each: a file or a FIFO is removed, a folder kept aside.
 //
 // Loading, done by the file constructor:
 //  - main file missing: load the backup if there is one, else start empty (first launch, no log line);
@@ -40,8 +44,11 @@ using StoreEntries = std::map<std::string, StoreValue, std::less<>>;
 //  - neither file loadable: start empty and log an error;
 //  - one key's value the game cannot read is skipped with a log line and the other keys load:
 //    a number that is not an int (2.5, 1e308, 2147483648) or a value of another kind (a string,
-//    null, an array, an object) reads as missing, and flush() writes it back unchanged until the
-//    game sets that key; a value nested more than 256 levels deep is dropped (left out of the file).
+//    null, an array, an object) reads as missing, and flush() writes it back as the compact text
+//    it was read as until the game sets that key; a value nested more than 256 levels deep is
+//    dropped (left out of the file).
+// flush() never writes a file the loader would refuse: past 16 MiB the values of other kinds are
+// left out (one warning names their keys).
 // Keys that are not valid UTF-8 work in memory but are left out of the file (with a log line).
 // Not thread-safe; keep one Store per file.
 class Store {
@@ -78,25 +85,15 @@ class Store {
   const StoreEntries& entries() const;
 
  private:
-  // What the store knows of a file on disk.
-  enum class FileState {
-    Absent,   // none there, or moved aside
-    Good,     // loaded from it or written by this store
-    Blocked,  // could be neither loaded nor moved aside: never replace it
-  };
-
   void load();
   void put(std::string_view key, StoreValue value);
   bool save();
-  void refreshBackup();
   void notify(const StoreEvent& event) const;
 
-  std::filesystem::path file_;
+  DurableStoreFile files_;
   StoreEntries entries_;
-  std::map<std::string, std::string, std::less<>> foreign_;  // values of other kinds, as JSON text
+  std::map<std::string, std::string, std::less<>> foreign_;  // values of other kinds, as compact JSON text
   std::function<void(const StoreEvent&)> observer_;
-  FileState main_ = FileState::Absent;
-  FileState backup_ = FileState::Absent;
 };
 
 }  // namespace eng

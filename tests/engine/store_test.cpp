@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -339,6 +341,48 @@ TEST_F(StoreFileTest, ValueTheGameCannotReadIsSkippedAndTheOtherKeysLoad) {
   }
 }
 
+// A value a million levels deep is read on a stack far smaller than one frame per level would
+// need, and dropped; the keys around it load.
+TEST_F(StoreFileTest, DeepValueIsReadWithoutRecursion) {
+  constexpr std::size_t kLevels = 1000000;
+  struct Case {
+    const char* name;
+    std::string open, close;
+  };
+  const Case cases[] = {{"arrays", "[", "]"}, {"objects", "{\"a\":", "}"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshFolder();
+    std::string value;
+    for (std::size_t i = 0; i < kLevels; ++i) value += c.open;
+    value += "1";
+    for (std::size_t i = 0; i < kLevels; ++i) value += c.close;
+    writeText(main_, "{\"Level\": 40, \"X\": " + value + ", \"Sound\": true}");
+    value.clear();
+    struct Job {
+      fs::path file;
+      StoreEntries entries;
+    } job{main_, {}};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attr,
+                  [](void* arg) -> void* {
+                    auto* j = static_cast<Job*>(arg);
+                    j->entries = Store(j->file).entries();
+                    return nullptr;
+                  },
+                  &job),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_EQ(job.entries, (StoreEntries{{"Level", 40}, {"Sound", true}}));
+    EXPECT_TRUE(log_.mentions("dropped key \"X\": its value is nested more than 256 levels deep")) << log_.dump();
+  }
+}
+
 // A file of many keys the game cannot read logs a line for the first few and one summary.
 TEST_F(StoreFileTest, ManySkippedKeysAreSummedUpInOneLine) {
   std::string file = "{\"Level\": 40";
@@ -393,7 +437,66 @@ TEST_F(StoreFileTest, LeftoversOfAnInterruptedFlushAreIgnoredThenReplaced) {
   EXPECT_FALSE(fs::exists(backupTemp));
   EXPECT_EQ(Store(main_).entries(), (StoreEntries{{"Level", 2}}));
   EXPECT_EQ(Store(backup_).entries(), (StoreEntries{{"Level", 1}}));
-  EXPECT_TRUE(log_.lines.empty()) << log_.dump();
+  // One line for each leftover removed, and no more.
+  ASSERT_EQ(log_.lines.size(), 2u) << log_.dump();
+  EXPECT_EQ(log_.worst(), LogLevel::Info) << log_.dump();
+  EXPECT_TRUE(log_.mentions(temp.string() + "', left by an interrupted flush")) << log_.dump();
+  EXPECT_TRUE(log_.mentions(backupTemp.string() + "', left by an interrupted flush")) << log_.dump();
+}
+
+// Whatever stands under a temporary name of the store, of earlier versions or of this one,
+// blocks no flush and costs no backup: the first flush clears it with one log line (a folder is
+// kept aside with what it holds), and no later flush speaks of it.
+TEST_F(StoreFileTest, LeftoverThatIsNotAFileBlocksNoFlush) {
+  struct Case {
+    const char* name;  // beside "save.json"
+    bool folder;       // else a FIFO
+  };
+  const Case cases[] = {
+      {".tmp", true},    {".tmp", false},   {".bak.tmp", true},   {".bak.tmp", false},
+      {".tmp.1", true},  {".tmp.2", false}, {".bak.tmp.1", true}, {".bak.tmp.1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.folder ? " folder" : " FIFO"));
+    freshFolder();
+    {
+      Store store(main_);
+      store.setInt("Level", 1);
+      ASSERT_TRUE(store.flush());
+    }
+    const fs::path leftover = dir_ / ("save.json" + std::string(c.name));
+    if (c.folder) {
+      fs::create_directories(leftover / "inside");
+      writeText(leftover / "inside" / "note", "kept");
+    } else {
+      ASSERT_EQ(mkfifo(leftover.c_str(), 0644), 0);
+    }
+    log_.lines.clear();
+
+    Store store(main_);
+    store.setInt("Level", 2);
+    ASSERT_TRUE(store.flush()) << log_.dump();
+    ASSERT_EQ(log_.lines.size(), 1u) << log_.dump();
+    EXPECT_EQ(log_.lines[0].level, LogLevel::Warn);
+    EXPECT_TRUE(log_.mentions(leftover.string() + "' (" + (c.folder ? "a folder" : "a FIFO"))) << log_.dump();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(leftover)));
+    store.setInt("Level", 3);
+    ASSERT_TRUE(store.flush()) << log_.dump();
+    EXPECT_EQ(log_.lines.size(), 1u) << log_.dump();
+
+    EXPECT_EQ(Store(main_).getInt("Level"), 3);
+    EXPECT_EQ(Store(backup_).getInt("Level"), 2) << "the backup holds the flush before the last";
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    if (c.folder) {
+      ASSERT_EQ(names.size(), 3u);
+      EXPECT_EQ(readText(dir_ / names[2] / "inside" / "note"), "kept") << names[2];
+      EXPECT_TRUE(log_.mentions(names[2])) << "the log says where the folder went";
+      names.pop_back();
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"save.json", "save.json.bak"}));
+  }
 }
 
 TEST_F(StoreFileTest, OtherValueKindsAreSkippedButWrittenBack) {

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include <iterator>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -26,6 +29,8 @@
 #include "engine/core/log.hpp"
 #include "engine/services/store.hpp"
 #include "tests/monkey/monkey.hpp"
+
+extern char** environ;
 
 namespace {
 
@@ -267,16 +272,134 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"FifoBackup", kNothing, kFifo, 1, 3, ".bak' cannot be read (a FIFO, not a regular file)", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Plays a scenario script through the program on the store file (emulated in a cross build);
+// its exit status, and its output and log in "output".
+int PlayScript(const fs::path& store, const std::string& script, int level, const fs::path& output) {
+  std::vector<std::string> words;
+  std::istringstream emulator(CORVALEN_TEST_EMULATOR);
+  for (std::string w; emulator >> w;) words.push_back(w);
+  for (std::string w : {std::string(CORVALEN_PROGRAM), std::string("--headless"), std::string("--trace"),
+                        std::string("--seed"), std::string("1"), std::string("--level"), std::to_string(level),
+                        std::string("--store"), store.string(), std::string("--script"), script})
+    words.push_back(std::move(w));
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A store that holds, beside the player's progress, a large value of a kind the game does not
+// read (one a later version of the game, or another tool, wrote), compact: "X" holds arrays
+// "levels" deep around "ones" ones, or as many as fill the file to "size" bytes.
+struct LargeForeignCase {
+  const char* name;
+  std::size_t levels, ones;
+  std::size_t size;  // of the whole file, with as many ones as fit and spaces after; 0 = as it comes
+  bool kept;         // the flushes write "X" back; else they leave it out, with a warning
+};
+
+void PrintTo(const LargeForeignCase& c, std::ostream* os) { *os << c.name; }
+
+class StoreWithLargeForeignValue : public StoreFault, public ::testing::WithParamInterface<LargeForeignCase> {};
+
+constexpr std::size_t kReadLimit = std::size_t{16} << 20;
+
+// Arrays "levels" deep around "ones" ones.
+std::string Ones(std::size_t levels, std::size_t ones) {
+  std::string out(levels, '[');
+  for (std::size_t i = 0; i < ones; ++i) out += i ? ",1" : "1";
+  return out + std::string(levels, ']');
+}
+
+// The game played through a scenario on such a store writes a file its own loader takes; the
+// next start keeps the level reached and every counter.
+TEST_P(StoreWithLargeForeignValue, FlushesWriteAFileTheNextStartLoads) {
+  const LargeForeignCase& c = GetParam();
+  std::string text = R"({"FirstTimeLaunchQX":true,"LevelOpen":6,"SelectedTheme":2,"Theme_UnLock_1":true,)"
+                     R"("Theme_UnLock_2":true,"Theme_UnLock_3":false,"TotalHint":5,"TotalShuffle":4,"TotalUndo":2,"X":)";
+  const std::size_t ones = c.size > 0 ? (c.size - text.size() - 2 * c.levels) / 2 : c.ones;
+  const std::string value = Ones(c.levels, ones);
+  text += value;
+  if (c.size > 0) text += std::string(c.size - text.size() - 1, ' ');
+  text += "}";
+  ASSERT_TRUE(c.size == 0 || text.size() == c.size);
+  WriteText(file, text);
+  fs::remove(dir / "store.json.bak");
+
+  const fs::path output = dir / "play.txt";
+  ASSERT_EQ(PlayScript(file, CORVALEN_SOURCE_DIR "/tests/scenarios/gift_from_play.script", 6, output), 0)
+      << ReadText(output);
+  const std::string played = ReadText(output);
+  EXPECT_NE(played.find("store TotalUndo=3"), std::string::npos) << "the gift was played";
+  EXPECT_EQ(played.find("store not saved"), std::string::npos);
+  const std::string left = "left out the values it does not read, of the keys \"X\"";
+  EXPECT_EQ(played.find(left) != std::string::npos, !c.kept) << played.substr(0, 2000);
+
+  for (const fs::path& copy : {file, dir / "store.json.bak"}) {
+    SCOPED_TRACE(copy.string());
+    ASSERT_TRUE(fs::is_regular_file(copy));
+    EXPECT_LE(fs::file_size(copy), kReadLimit);
+  }
+  const std::string written = ReadText(file);
+  const std::size_t at = written.find("\"X\": ");
+  if (c.kept) {
+    // Written back as it was read: the flushes never make it larger.
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(written.compare(at + 5, value.size(), value), 0);
+    EXPECT_LE(written.size(), text.size() + 100) << "only the game's own keys change their layout";
+  } else {
+    EXPECT_EQ(at, std::string::npos);
+  }
+
+  const monkey::Report restart = Play(0);
+  ASSERT_TRUE(restart.passed) << restart.failure;
+  for (const auto& [line, count] : restart.warnings)
+    EXPECT_NE(line.find("skipped key \"X\""), std::string::npos) << "only X is skipped, nothing is damaged: " << line;
+  EXPECT_TRUE(NothingKeptAside());
+  const eng::Store after(file);
+  EXPECT_EQ(after.getInt(key::LevelOpen), 6);
+  EXPECT_EQ(after.getInt(key::TotalHint), 5);
+  EXPECT_EQ(after.getInt(key::TotalShuffle), 4);
+  EXPECT_EQ(after.getInt(key::TotalUndo), 3);
+  EXPECT_EQ(after.getInt(key::SelectedTheme), 2);
+  EXPECT_TRUE(after.getBool("Theme_UnLock_2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoreWithLargeForeignValue,
+    ::testing::Values(
+        // Re-indented, these grew 250-fold and 3.5-fold.
+        LargeForeignCase{"NestedArrays", 250, 100000, 0, true},
+        LargeForeignCase{"FlatArray", 1, 2000000, 0, true},
+        // At the read limit already: the game's own keys, one a line, make it larger.
+        LargeForeignCase{"AtTheReadLimit", 1, 0, kReadLimit, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(StoreFault, FolderThatTakesNoWritesLeavesTheFlushedFileAsItWas) {
   const std::string before = ReadText(file);
   chmod(dir.c_str(), 0555);
   const fs::path probe = dir / "probe";
+  rlimit oldLimit{};
+  getrlimit(RLIMIT_FSIZE, &oldLimit);
+  const sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
   if (int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY, 0644); fd >= 0) {
-    // Permissions do not stop this user (root): block the store's temporary file instead,
-    // which fails every flush the same way a read-only folder does.
+    // Permissions do not stop this user (root): let no file grow instead, which fails every
+    // flush's write the way a full disk does.
     ::close(fd);
     fs::remove(probe);
-    fs::create_directories(dir / "store.json.tmp" / "in-the-way");
+    rlimit none = oldLimit;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
   }
 
   monkey::Options options;
@@ -286,6 +409,8 @@ TEST_F(StoreFault, FolderThatTakesNoWritesLeavesTheFlushedFileAsItWas) {
   int savedFlushes = 0;
   options.afterFlush = [&savedFlushes](int) { ++savedFlushes; };
   const monkey::Report r = monkey::Run(options);
+  setrlimit(RLIMIT_FSIZE, &oldLimit);
+  signal(SIGXFSZ, oldHandler);
   EXPECT_TRUE(r.passed) << monkey::Summary(7, r) << "\n" << r.failure;
   EXPECT_TRUE(Logged(r, "store not saved")) << "each failed flush says so";
   EXPECT_EQ(savedFlushes, 0) << "no failed flush is taken for a saved one";

@@ -1,0 +1,350 @@
+#include "engine/services/store_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "engine/core/file_read.hpp"
+#include "engine/core/log.hpp"
+
+// How a write keeps a good copy at every instant (M main, B backup, T temp):
+//   1. write T and fsync it             crash: M untouched; T is never loaded
+//   2. hard-link M to B.tmp, rename it   crash: M untouched; B old or a second name of M
+//      over B (B is never missing)
+//   3. rename T over M                   atomic: M is the old or the new file, B the old one
+//   4. fsync the folder                  makes the renames durable
+// Where hard links don't work, step 2 renames M to B instead; a crash before step 3 then
+// leaves no M, and loading falls back to B. T and B.tmp are fresh names, created exclusively.
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTag = "store";
+
+fs::path folderOf(const fs::path& file) {
+  fs::path dir = file.parent_path();
+  return dir.empty() ? fs::path(".") : dir;
+}
+
+std::string errorText(int err) { return std::generic_category().message(err); }
+
+// Errors with which link() says the file system has no hard links (or the source is a folder).
+bool noHardLinks(int err) {
+  return err == EPERM || err == EXDEV || err == EMLINK || err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP;
+}
+
+std::string timeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &utc);
+  return buf;
+}
+
+// Temporary names a write may use: "<stem>.<n>", a fresh one each time, so that nothing left
+// under one (a folder, a FIFO, a crash's leftover) can stop a write.
+constexpr int kTempNames = 100;
+
+fs::path tempName(const fs::path& stem, int n) { return pathWithSuffix(stem, "." + std::to_string(n)); }
+
+// Whether the file name is one of the temporary names of a flush of the store "name" (those of
+// earlier versions of the game, "<name>.tmp" and "<name>.bak.tmp", included).
+bool isTempName(std::string_view file, std::string_view name) {
+  for (std::string_view suffix : {std::string_view(".tmp"), std::string_view(".bak.tmp")}) {
+    if (file.size() < name.size() + suffix.size() || file.substr(0, name.size()) != name ||
+        file.substr(name.size(), suffix.size()) != suffix)
+      continue;
+    std::string_view rest = file.substr(name.size() + suffix.size());
+    if (rest.empty()) return true;
+    if (rest.size() < 2 || rest.front() != '.') continue;
+    rest.remove_prefix(1);
+    if (std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) return true;
+  }
+  return false;
+}
+
+// Creates a file under a fresh name "<stem>.<n>" (never one that exists, of any kind), writes it
+// and syncs it to disk; its name goes to "path".
+bool writeDurably(const fs::path& stem, std::string_view data, fs::path& path, std::string& error) {
+  int fd = -1;
+  for (int n = 1; fd < 0 && n <= kTempNames; ++n) {
+    path = tempName(stem, n);
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) {
+      error = "cannot create " + quotedPath(path) + ": " + errorText(errno);
+      path.clear();
+      return false;
+    }
+  }
+  if (fd < 0) {
+    path.clear();
+    error = "cannot create a temporary file beside " + quotedPath(stem) + ": " + std::to_string(kTempNames) +
+            " names taken already";
+    return false;
+  }
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = "cannot write " + quotedPath(path) + ": " + errorText(errno);
+      ::close(fd);
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (::fsync(fd) != 0) {
+    error = "cannot sync " + quotedPath(path) + ": " + errorText(errno);
+    ::close(fd);
+    return false;
+  }
+  if (::close(fd) != 0) {
+    error = "cannot close " + quotedPath(path) + ": " + errorText(errno);
+    return false;
+  }
+  return true;
+}
+
+bool syncFolder(const fs::path& dir, std::string& error) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot open folder " + quotedPath(dir) + ": " + errorText(errno);
+    return false;
+  }
+  // Some file systems cannot sync a folder (EINVAL); their renames are as durable as they get.
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+  if (!ok) error = "cannot sync folder " + quotedPath(dir) + ": " + errorText(errno);
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+std::string quotedPath(const fs::path& path) {
+  std::string out = "'";
+  out += path.native();
+  out += '\'';
+  return out;
+}
+
+fs::path pathWithSuffix(const fs::path& file, std::string_view suffix) {
+  fs::path out = file;
+  out += suffix;
+  return out;
+}
+
+StoreFileRead readStoreFile(const fs::path& path, std::size_t maxBytes, std::string& bytes, std::string& error) {
+  FileRead read = readRegularFile(path.native(), maxBytes);
+  switch (read.status) {
+    case FileRead::Status::Ok:
+      bytes = std::move(read.bytes);
+      return StoreFileRead::Ok;
+    case FileRead::Status::Missing:
+      return StoreFileRead::Missing;
+    case FileRead::Status::NotRegular:
+      error = std::string("cannot be read (") + fileKindOf(read.mode) + ", not a regular file)";
+      break;
+    case FileRead::Status::TooLarge:
+      error = "is damaged (larger than " + std::to_string(maxBytes >> 20) + " MiB)";
+      break;
+    case FileRead::Status::Failed:
+      error = "cannot be read (" + errorText(read.error) + ")";
+      break;
+  }
+  return StoreFileRead::Failed;
+}
+
+// link() fails on an existing name, where rename() would replace it; a store path that names a
+// device node (/dev/zero) names a device of the system, not a file of ours.
+KeptAside keepStoreFileAside(const fs::path& file, fs::path& keptAs, std::string& error) {
+  if (struct stat st {}; ::lstat(file.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))) {
+    error = std::string("it is ") + fileKindOf(st.st_mode) + ", which the store leaves where it is";
+    return KeptAside::Failed;
+  }
+  const std::string stem = pathWithSuffix(file, ".damaged-" + timeStamp()).string();
+  for (int n = 1; n <= 1000; ++n) {
+    const fs::path candidate = n == 1 ? fs::path(stem) : fs::path(stem + "-" + std::to_string(n));
+    if (::link(file.c_str(), candidate.c_str()) == 0) {
+      if (::unlink(file.c_str()) != 0 && errno != ENOENT) {
+        error = "cannot remove it after copying it to " + quotedPath(candidate) + ": " + errorText(errno);
+        return KeptAside::Failed;
+      }
+      keptAs = candidate;
+      return KeptAside::Kept;
+    }
+    const int err = errno;
+    if (err == EEXIST) continue;
+    if (err == ENOENT) return KeptAside::Gone;
+    if (!noHardLinks(err)) {
+      error = "cannot keep it aside as " + quotedPath(candidate) + ": " + errorText(err);
+      return KeptAside::Failed;
+    }
+    struct stat st {};
+    if (::lstat(candidate.c_str(), &st) == 0) continue;
+    if (::rename(file.c_str(), candidate.c_str()) == 0) {
+      keptAs = candidate;
+      return KeptAside::Kept;
+    }
+    if (errno == ENOENT) return KeptAside::Gone;
+    error = "cannot keep it aside as " + quotedPath(candidate) + ": " + errorText(errno);
+    return KeptAside::Failed;
+  }
+  error = "cannot keep it aside: too many damaged copies already";
+  return KeptAside::Failed;
+}
+
+namespace {
+
+// Clears what earlier flushes left under the store's temporary names (a crash leaves its temporary
+// file; a hand or a tool may leave a folder or a FIFO), one log line each: a file is removed, a
+// folder kept aside with what it holds, anything else removed.
+void removeStaleTemps(const fs::path& file) {
+  const std::string name = file.filename().string();
+  std::error_code ec;
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator it(folderOf(file), ec), end; !ec && it != end; it.increment(ec)) {
+    if (isTempName(it->path().filename().string(), name)) stale.push_back(it->path());
+  }
+  for (const fs::path& path : stale) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) continue;
+    const std::string what = quotedPath(path) + " (" + fileKindOf(st.st_mode) + ") under a temporary name of the store";
+    if (S_ISREG(st.st_mode)) {
+      if (::unlink(path.c_str()) == 0) {
+        logMessage(LogLevel::Info, kTag, "removed " + quotedPath(path) + ", left by an interrupted flush");
+      } else if (errno != ENOENT) {
+        logMessage(LogLevel::Warn, kTag, "cannot remove " + what + ": " + errorText(errno));
+      }
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      fs::path keptAs;
+      std::string error;
+      switch (keepStoreFileAside(path, keptAs, error)) {
+        case KeptAside::Kept: logMessage(LogLevel::Warn, kTag, "kept " + what + " aside as " + quotedPath(keptAs)); break;
+        case KeptAside::Gone: break;
+        case KeptAside::Failed: logMessage(LogLevel::Warn, kTag, "cannot move " + what + ": " + error); break;
+      }
+      continue;
+    }
+    if (::unlink(path.c_str()) == 0) {
+      logMessage(LogLevel::Warn, kTag, "removed " + what);
+    } else if (errno != ENOENT) {
+      logMessage(LogLevel::Warn, kTag, "cannot remove " + what + ": " + errorText(errno));
+    }
+  }
+}
+
+}  // namespace
+
+DurableStoreFile::DurableStoreFile(fs::path main) : main_(std::move(main)) {}
+
+fs::path DurableStoreFile::backup() const { return pathWithSuffix(main_, ".bak"); }
+
+void DurableStoreFile::setStates(State main, State backup) {
+  mainState_ = main;
+  backupState_ = backup;
+}
+
+bool DurableStoreFile::write(std::string_view text) {
+  const fs::path dir = folderOf(main_);
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) {
+    logMessage(LogLevel::Error, kTag, "cannot create folder " + quotedPath(dir) + ": " + ec.message() + "; store not saved");
+    return false;
+  }
+
+  // A main file that could not be loaded at start is kept aside before it is replaced, and
+  // before anything is written beside it (it may be a device in a system folder).
+  std::string error;
+  if (mainState_ == State::Blocked) {
+    fs::path keptAs;
+    switch (keepStoreFileAside(main_, keptAs, error)) {
+      case KeptAside::Kept:
+        logMessage(LogLevel::Warn, kTag, "kept the unreadable store file " + quotedPath(main_) + " as " + quotedPath(keptAs));
+        break;
+      case KeptAside::Gone: break;
+      case KeptAside::Failed:
+        logMessage(LogLevel::Error, kTag,
+                   "store file " + quotedPath(main_) + " could not be loaded and " + error + "; store not saved");
+        return false;
+    }
+    mainState_ = State::Absent;
+  }
+
+  if (!tempsCleared_) {
+    removeStaleTemps(main_);
+    tempsCleared_ = true;
+  }
+  fs::path temp;
+  if (!writeDurably(pathWithSuffix(main_, ".tmp"), text, temp, error)) {
+    logMessage(LogLevel::Error, kTag, error + "; store not saved");
+    if (!temp.empty()) ::unlink(temp.c_str());
+    return false;
+  }
+  if (mainState_ == State::Good) refreshBackup();
+
+  if (::rename(temp.c_str(), main_.c_str()) != 0) {
+    logMessage(LogLevel::Error, kTag,
+               "cannot rename " + quotedPath(temp) + " to " + quotedPath(main_) + ": " + errorText(errno) + "; store not saved");
+    ::unlink(temp.c_str());
+    return false;
+  }
+  mainState_ = State::Good;
+
+  if (!syncFolder(dir, error)) {
+    logMessage(LogLevel::Error, kTag, error + "; the store may not survive a power loss");
+    return false;
+  }
+  return true;
+}
+
+// Makes the current main file the backup; on failure the flush goes on without one.
+void DurableStoreFile::refreshBackup() {
+  const fs::path backup = this->backup();
+  if (backupState_ == State::Blocked) {
+    fs::path keptAs;
+    std::string error;
+    if (keepStoreFileAside(backup, keptAs, error) == KeptAside::Failed) {
+      logMessage(LogLevel::Warn, kTag, "backup " + quotedPath(backup) + " could not be loaded and " + error + "; left as it is");
+      return;
+    }
+    backupState_ = State::Absent;
+  }
+  // A second name of the main file, under a fresh temporary name: link() takes none that exists.
+  fs::path fresh;
+  int linked = -1;
+  for (int n = 1; linked != 0 && n <= kTempNames; ++n) {
+    fresh = tempName(pathWithSuffix(main_, ".bak.tmp"), n);
+    linked = ::link(main_.c_str(), fresh.c_str());
+    if (linked != 0 && errno != EEXIST) break;
+  }
+  if (linked == 0) {
+    if (::rename(fresh.c_str(), backup.c_str()) == 0) {
+      backupState_ = State::Good;
+      return;
+    }
+    logMessage(LogLevel::Warn, kTag, "cannot rename " + quotedPath(fresh) + " to " + quotedPath(backup) + ": " + errorText(errno));
+    ::unlink(fresh.c_str());
+    return;
+  }
+  const int err = errno;
+  if (noHardLinks(err) && ::rename(main_.c_str(), backup.c_str()) == 0) {
+    backupState_ = State::Good;
+    mainState_ = State::Absent;
+    return;
+  }
+  logMessage(LogLevel::Warn, kTag, "cannot keep " + quotedPath(main_) + " as the backup " + quotedPath(backup) + ": " + errorText(err));
+}
+
+}  // namespace eng
