@@ -139,7 +139,7 @@ TEST(MissingSounds, AreNamedInTheLogOnceAndTheGameGoesOn) {
 #endif
 
 // What stands in an asset's place.
-enum class Bad { Folder, Empty, Fifo, Device, Garbage, HugeUnclosedList, NanList, ExtremeList };
+enum class Bad { Folder, Empty, Fifo, Device, Garbage, HugeUnclosedList, NanList, ExtremeList, OversizedPicture };
 
 std::string ShippedText(const std::string& name) {
   std::ifstream in(std::string(CORVALEN_RESOURCES) + "/" + name, std::ios::binary);
@@ -184,6 +184,12 @@ void Put(const fs::path& p, Bad kind) {
       std::string text = "<plist><dict>";
       while (text.size() < (1u << 20)) text += "<key>";
       write(text);
+      break;
+    }
+    case Bad::OversizedPicture: {  // the shipped picture's bytes under a header claiming 40000 x 40000
+      std::string bytes = ShippedText(name);
+      bytes.replace(16, 8, std::string("\0\0\x9c\x40\0\0\x9c\x40", 8));
+      write(bytes);
       break;
     }
     case Bad::NanList: write(ListWithNumbers(name, true)); break;
@@ -248,7 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"EmptyImages", Bad::Empty, kImages, kImageMissing},
                       BadCase{"FifoForImages", Bad::Fifo, kImages, kImageMissing},
                       BadCase{"DeviceForImages", Bad::Device, kImages, kImageMissing},
-                      BadCase{"GarbageImages", Bad::Garbage, kImages, kImageMissing}),
+                      BadCase{"GarbageImages", Bad::Garbage, kImages, kImageMissing},
+                      BadCase{"ImagesBeyondTheSizeLimit", Bad::OversizedPicture, kImages, kImageMissing}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #if CORVALEN_HAS_SDL

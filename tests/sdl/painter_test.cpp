@@ -5,6 +5,13 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <fstream>
+#include <string>
+
+#include <libdeflate.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/backend/headless/harness.hpp"
 #include "engine/backend/sdl/painter.hpp"
@@ -467,4 +474,130 @@ TEST_F(PainterTest, ScaledCopiesAreKeptWhileDrawnFrameAfterFrame) {
   painter.paint(DrawList{});
   painter.paint(frame);
   EXPECT_EQ(painter.scaledCopies(), 2 * made);
+}
+
+// A PNG of all-zero rows (filter 0, black or transparent pixels), built without inflating it
+// in memory: the image data is one deflate block of dynamic codes where a match of 258 bytes at
+// distance 1 costs two bits, the most deflate packs, so a few MB give GBs of rows.
+namespace {
+
+void pngChunk(std::string& png, const char* type, const std::string& body) {
+  for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((body.size() >> shift) & 0xFF);
+  const std::size_t from = png.size();
+  png.append(type, 4).append(body);
+  const std::uint32_t crc = libdeflate_crc32(0, png.data() + from, png.size() - from);
+  for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((crc >> shift) & 0xFF);
+}
+
+// keep: the bytes of image data kept (all of them unless told).
+std::string zeroPng(std::uint32_t width, std::uint32_t height, bool alpha, std::size_t keep = std::string::npos) {
+  const std::uint64_t total = std::uint64_t{height} * (std::uint64_t{width} * (alpha ? 4 : 3) + 1);
+  std::string z = "\x78\x01";  // zlib: deflate, 32 KiB window
+  std::uint32_t bits = 0;
+  int used = 0;
+  auto put = [&](std::uint32_t value, int count) {  // LSB first
+    bits |= value << used;
+    used += count;
+    while (used >= 8) {
+      z += static_cast<char>(bits & 0xFF);
+      bits >>= 8;
+      used -= 8;
+    }
+  };
+  put(1, 1), put(2, 2);          // the final block, dynamic codes
+  put(29, 5), put(0, 5), put(14, 4);  // 286 literal/length codes, 1 distance code, 18 code-length codes
+  // Code-length codes in their order (16 17 18 0 8 7 9 6 10 5 11 4 12 3 13 2 14 1): 18 gets 1 bit,
+  // 2 and 1 get 2 bits (codes 0, 10, 11).
+  for (int len : {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2}) put(static_cast<std::uint32_t>(len), 3);
+  // Huffman codes go most significant bit first: code "10" is put as 1 then 0.
+  auto code2 = [&](int hi, int lo) { put(static_cast<std::uint32_t>(hi), 1), put(static_cast<std::uint32_t>(lo), 1); };
+  auto zeros = [&](int n) { put(0, 1), put(static_cast<std::uint32_t>(n - 11), 7); };  // 18: 11-138 zeros
+  // Literal/length lengths: 0 -> 2 bits, 1..255 none, 256 -> 2 bits, 257..284 none, 285 -> 1 bit;
+  // the one distance code (distance 1) 1 bit. Codes: 285 "0", 0 "10", 256 "11"; distance "0".
+  code2(1, 1);               // length 2 (symbol 0)
+  zeros(138), zeros(117);    // symbols 1-255
+  code2(1, 1);               // symbol 256
+  zeros(28);                 // 257-284
+  code2(1, 0);               // 285: length 1
+  code2(1, 0);               // distance 0: length 1
+  code2(1, 0);               // the first zero byte, a literal
+  std::uint64_t left = total - 1;
+  for (; left >= 258; left -= 258) put(0, 2);  // 258 more at distance 1
+  for (; left > 0; --left) code2(1, 0);
+  code2(1, 1);  // end of block
+  if (used) put(0, 8 - used);
+  const auto a = static_cast<std::uint32_t>(((total % 65521) << 16) | 1);  // Adler-32 of zeros
+  for (int shift = 24; shift >= 0; shift -= 8) z += static_cast<char>((a >> shift) & 0xFF);
+
+  std::string png = "\x89PNG\r\n\x1a\n";
+  std::string header;
+  for (std::uint32_t v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>((v >> shift) & 0xFF);
+  header += std::string{8, static_cast<char>(alpha ? 6 : 2), 0, 0, 0};
+  pngChunk(png, "IHDR", header);
+  pngChunk(png, "IDAT", z.substr(0, keep));
+  pngChunk(png, "IEND", "");
+  return png;
+}
+
+long maxResidentKb(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return usage.ru_maxrss;
+}
+
+}  // namespace
+
+// A picture whose header claims more than any picture may have is damaged before any decoder
+// allocates: sized as missing for the game, one log line, nothing drawn. Played in a child
+// process, whose peak memory is checked: the header-only file would cost SDL_image 6 GB, the
+// valid bomb (1.5 MB of data inflating to 1.6 GB of rows) 3 GB.
+TEST_F(PainterTest, PictureBeyondTheSizeLimitIsDamagedBeforeAnythingIsDecoded) {
+  const std::string headerOnly = zeroPng(40000, 40000, false, 12);  // the header, a start of image data, the end
+  ASSERT_EQ(headerOnly.size(), 69u);
+  const std::string bomb = zeroPng(20000, 20000, true);
+  const std::string small = zeroPng(40, 30, false);
+  ASSERT_LT(bomb.size(), 2u << 20);
+  for (const auto& [name, bytes] : {std::pair{"header_only.png", &headerOnly}, {"bomb.png", &bomb}, {"small.png", &small}})
+    std::ofstream(folder.file(name), std::ios::binary) << *bytes;
+
+  const long before = maxResidentKb(RUSAGE_SELF);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {  // says on standard error what it found wrong
+    int failures = 0;
+    auto check = [&](bool ok, const std::string& what) {
+      if (!ok) std::fprintf(stderr, "child: %s\n", what.c_str());
+      failures += !ok;
+    };
+    sdltest::LogCapture logs;
+    eng::headless::FolderAssets assets(folder.str());
+    check(!assets.image("header_only.png") && !assets.image("bomb.png"), "sized for the game");
+    check(assets.image("small.png").has_value(), "the small file of the same kind not sized");
+    eng::sdl::OffscreenPainter painter(assets, 200, 100);
+    DrawList list;
+    list.design = {200, 100};
+    list.items.push_back(fill(0, 0, 200, 100, {255, 0, 0}));
+    list.items.push_back(placed("header_only.png", 0, 0, 60, 100));
+    list.items.push_back(placed("bomb.png", 60, 0, 120, 100));
+    list.items.push_back(placed("small.png", 120, 0, 200, 100));
+    for (int frame = 0; frame < 2; ++frame) {
+      const eng::sdl::Image image = painter.paint(list);
+      auto at = [&](float x) { return sdltest::pixelAt(image, {x, 50}, list.design); };
+      check(sdltest::near(at(30), {255, 0, 0, 255}), "header only drawn");
+      check(sdltest::near(at(90), {255, 0, 0, 255}), "bomb drawn");
+      check(sdltest::near(at(160), kBlack), "the small file not drawn");
+    }
+    for (const char* name : {"\"header_only.png\"", "\"bomb.png\""})
+      check(logs.count(std::string(name) + " cannot be loaded") == 1, std::string(name) + " not logged once");
+    // The headless size and the painter each say why.
+    check(logs.count("40000 x 40000") == 2, "reason not given: " + logs.all());
+    std::fflush(nullptr);
+    _exit(failures == 0 ? 0 : 1);
+  }
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_LT(usage.ru_maxrss, before + 128 * 1024) << "peak memory in KB, against " << before << " before the child";
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backend/picture_header.hpp"
 #include "engine/backend/sdl/image_library.hpp"
 #include "engine/backend/sdl/png_reader.hpp"
 #include "engine/core/file_read.hpp"
@@ -154,16 +155,22 @@ void measure(const SDL_Surface* s, bool& opaque, std::vector<SDL_Rect>& shown) {
 template <class Sized>
 void decode(Decoded& d, bool widened, Sized sized) {
   if (d.path.empty()) return;  // not an asset
-  if (widened) {  // the shipped kind of PNG, read straight into the widened layout
+  // No decoder sees a file before its header is read and its size found within the limit.
+  const backend::PictureHeader header = backend::readPictureHeaderOf(d.path);
+  if (!header.fits()) {
+    d.error = backend::whyRefused(header);
+    return;
+  }
+  if (widened && header.kind == backend::PictureHeader::Kind::Png) {  // the shipped kind, read straight into the widened layout
     const FileRead file = readRegularFile(d.path, kMaxPictureFile);
-    const CommonPngLayout layout = file.status == FileRead::Status::Ok ? layoutOf(file.bytes) : CommonPngLayout{};
-    if (layout.taken) {
+    const ShippedPngLayout layout = file.status == FileRead::Status::Ok ? layoutOf(file.bytes) : ShippedPngLayout{};
+    if (layout.onFastPath) {
       d.width = static_cast<int>(layout.width);
       d.height = static_cast<int>(layout.height);
       d.format = layout.alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888;
       sized();
     }
-    if (CommonPng png = decodeCommonPng(layout); png.surface) {
+    if (ShippedPng png = decodeShippedPng(layout); png.surface) {
       d.surface = std::exchange(png.surface, nullptr);
       d.pixels = std::move(png.pixels);
       if (png.alpha) {
