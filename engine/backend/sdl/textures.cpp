@@ -1,0 +1,26 @@
+#include "engine/backend/sdl/textures.hpp"
+
+namespace eng::sdl {
+
+Picture uploadPicture(SDL_Renderer* renderer, SDL_Surface* surface) {
+  Picture picture;
+  picture.texture = SDL_CreateTextureFromSurface(renderer, surface);
+  picture.width = surface->w;
+  picture.height = surface->h;
+  SDL_FreeSurface(surface);
+  if (picture.texture) {
+    SDL_SetTextureBlendMode(picture.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(picture.texture, SDL_ScaleModeLinear);
+  }
+  return picture;
+}
+
+void preparePicture(Picture& p, SDL_Color c, SDL_BlendMode blend, bool kept) {
+  if (!kept || c.r != p.mod.r || c.g != p.mod.g || c.b != p.mod.b) SDL_SetTextureColorMod(p.texture, c.r, c.g, c.b);
+  if (!kept || c.a != p.mod.a) SDL_SetTextureAlphaMod(p.texture, c.a);
+  if (blend != p.blend) SDL_SetTextureBlendMode(p.texture, blend);
+  p.mod = c;
+  p.blend = blend;
+}
+
+}  // namespace eng::sdl
