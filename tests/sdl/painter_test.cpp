@@ -328,10 +328,9 @@ DrawItem placed(const char* file, float x0, float y0, float x1, float y1, std::u
 
 }  // namespace
 
-// The painter's shortcuts (three-channel pictures widened at load, copies without blending,
-// quads cut to their pictures' visible part, texture state kept between items, items at
-// opacity 0 skipped) leave every pixel as the plain path draws it, byte for byte, at the
-// design size and scaled.
+// The painter's shortcuts (copies without blending, quads cut to their pictures' visible
+// part, the software renderer's scaled copies, items at opacity 0 skipped) leave every pixel
+// as the plain path draws it, byte for byte, at the design size and scaled.
 TEST_F(PainterTest, ShortcutsChangeNoPixel) {
   ASSERT_TRUE(eng::sdl::writePng(marginPicture(200, 150, 30), folder.file("margins.png")));
   ASSERT_TRUE(eng::sdl::writePng(marginPicture(768, 1024, 200), folder.file("shade.png")));

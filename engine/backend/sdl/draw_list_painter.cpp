@@ -143,10 +143,6 @@ void DrawListPainter::paintOver(const backend::DrawList& list, int width, int he
   drawItems(list, width, height);
 }
 
-void DrawListPainter::prepare(Picture& p, SDL_Color c, SDL_BlendMode blend) {
-  preparePicture(p, c, blend, (shortcuts_ & kKeptState) != 0);
-}
-
 bool DrawListPainter::drawAxisAligned(Picture* picture, bool image, const SDL_Vertex v[4], SDL_Color color) {
   // Unrotated quads (nearly all of them) are drawn as rectangle copies: the software
   // renderer maps large textured triangles unevenly, a rectangle copy is exact.
@@ -181,7 +177,7 @@ bool DrawListPainter::drawAxisAligned(Picture* picture, bool image, const SDL_Ve
       dst.h == static_cast<float>(src.h) && dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y)) {
     // Drawn 1:1 at whole pixels: cutting both rectangles by the same whole pixels moves no
     // pixel, and what is left out is fully transparent.
-    prepare(*picture, color, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    preparePicture(*picture, color, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     for (const SDL_Rect& part : visible) {
       SDL_Rect cut;
       if (!SDL_IntersectRect(&src, &part, &cut)) continue;
@@ -198,13 +194,12 @@ bool DrawListPainter::drawAxisAligned(Picture* picture, bool image, const SDL_Ve
     clipLost_ = clipLost_ || scaled_.targetSwitches() != switches;
   }
   if (done) {
-    prepare(*done, color, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    preparePicture(*done, color, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(renderer_, done->texture, nullptr, &dst);
     return true;
   }
-  prepare(*picture, color, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  preparePicture(*picture, color, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderCopyExF(renderer_, picture->texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-  if (!(shortcuts_ & kKeptState)) prepare(*picture, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
   return true;
 }
 
@@ -277,7 +272,10 @@ void DrawListPainter::drawItems(const backend::DrawList& list, int width, int he
     };
     if (drawAxisAligned(picture, item.kind == backend::DrawItem::Kind::Image, v, color)) continue;
     // Triangles take colour from their corners and ignore the texture's modulation.
-    if (picture) prepare(*picture, picture->mod, SDL_BLENDMODE_BLEND);
+    if (picture && picture->blend != SDL_BLENDMODE_BLEND) {
+      SDL_SetTextureBlendMode(picture->texture, SDL_BLENDMODE_BLEND);
+      picture->blend = SDL_BLENDMODE_BLEND;
+    }
     SDL_RenderGeometry(renderer_, picture ? picture->texture : nullptr, v, 4, kIndices, 6);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);

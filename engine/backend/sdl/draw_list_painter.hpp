@@ -5,9 +5,9 @@
 // window renderer and the offscreen painter; internal to the SDL backend.
 //
 // Per item it does no more than the drawing needs: an item's picture is found through the
-// address of its name (the engine keeps one string per texture), size and state are kept
-// with the texture, and colour, alpha and blend mode are set only when they change. Four
-// shortcuts leave every pixel as it was: fully opaque pictures drawn at full opacity are
+// address of its name (the engine keeps one string per texture), size and blend mode are
+// kept with the texture, and the blend mode is set only when it changes. Four shortcuts
+// (Shortcut, each measured in bench/painter_bench.cpp) leave every pixel as it was: fully opaque pictures drawn at full opacity are
 // copied without blending; a picture drawn 1:1 at whole pixels is cut to the parts that are
 // not fully transparent (found once at load, in cells of 32 pixels); items at opacity 0 are
 // skipped, so their pictures are not decoded until something shows them; and with the
@@ -41,8 +41,7 @@ enum Shortcut : unsigned {
   kVisibleCells = 1u << 1,  // a picture drawn 1:1 at whole pixels cut to its visible rectangles
   kScaledCopies = 1u << 2,  // software renderer: a picture drawn scaled is scaled once per size
   kSkipHidden = 1u << 3,    // items at opacity 0 skipped, their pictures not decoded
-  kKeptState = 1u << 4,     // modulation and alpha set only when they change
-  kAllShortcuts = (1u << 5) - 1,
+  kAllShortcuts = (1u << 4) - 1,
 };
 
 class DrawListPainter {
@@ -123,8 +122,6 @@ class DrawListPainter {
   // Draws an unrotated quad as a rectangle copy (or fill); false when the quad is turned.
   // image: the picture is an image file's (kept while the painter lives), not a text's.
   bool drawAxisAligned(Picture* picture, bool image, const SDL_Vertex v[4], SDL_Color color);
-  // Sets the texture's modulation and blend mode (only where they change, with kKeptState).
-  void prepare(Picture& picture, SDL_Color color, SDL_BlendMode blend);
   // The picture of the list's image item at index; loads it (and the other pictures of the
   // rest of the list not seen yet) when it is new. Null when the file cannot be loaded.
   Picture* image(const backend::DrawList& list, std::size_t index);

@@ -45,7 +45,7 @@ Picture* ScaledCopies::copyFor(Picture& picture, const SDL_Rect& src, const SDL_
     SDL_DestroyTexture(made);
     return nullptr;
   }
-  preparePicture(picture, {255, 255, 255, 255}, SDL_BLENDMODE_NONE, true);
+  preparePicture(picture, {255, 255, 255, 255}, SDL_BLENDMODE_NONE);
   const bool drawn = SDL_RenderCopy(renderer_, picture.texture, &src, nullptr) == 0;
   SDL_SetRenderTarget(renderer_, target);
   if (!drawn) {
@@ -53,8 +53,7 @@ Picture* ScaledCopies::copyFor(Picture& picture, const SDL_Rect& src, const SDL_
     return nullptr;
   }
   Picture& out = copies_
-                     .emplace(key, Copy{Picture{made, w, h, picture.opaque, {{0, 0, w, h}}, {255, 255, 255, 255},
-                                                SDL_BLENDMODE_NONE},
+                     .emplace(key, Copy{Picture{made, w, h, picture.opaque, {{0, 0, w, h}}, SDL_BLENDMODE_NONE},
                                         frames_})
                      .first->second.picture;
   SDL_SetTextureBlendMode(made, SDL_BLENDMODE_NONE);

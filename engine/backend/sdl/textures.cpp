@@ -15,11 +15,10 @@ Picture uploadPicture(SDL_Renderer* renderer, SDL_Surface* surface) {
   return picture;
 }
 
-void preparePicture(Picture& p, SDL_Color c, SDL_BlendMode blend, bool kept) {
-  if (!kept || c.r != p.mod.r || c.g != p.mod.g || c.b != p.mod.b) SDL_SetTextureColorMod(p.texture, c.r, c.g, c.b);
-  if (!kept || c.a != p.mod.a) SDL_SetTextureAlphaMod(p.texture, c.a);
+void preparePicture(Picture& p, SDL_Color c, SDL_BlendMode blend) {
+  SDL_SetTextureColorMod(p.texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(p.texture, c.a);
   if (blend != p.blend) SDL_SetTextureBlendMode(p.texture, blend);
-  p.mod = c;
   p.blend = blend;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
-// The painter's textures: each with its size, what is known of its pixels, and the
-// modulation and blend mode in force, so that they are set only when they change. Internal
-// to the SDL backend.
+// The painter's textures: each with its size, what is known of its pixels, and the blend
+// mode in force. Internal to the SDL backend.
 #include <SDL2/SDL.h>
 
 #include <vector>
@@ -15,7 +14,6 @@ struct Picture {
   bool opaque = false;  // every pixel fully opaque
   // Disjoint rectangles holding every pixel that is not fully transparent.
   std::vector<SDL_Rect> visibleRects;
-  SDL_Color mod{255, 255, 255, 255};
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
 };
 
@@ -23,8 +21,8 @@ struct Picture {
 // No texture (SDL's error says why) when the renderer cannot make one.
 Picture uploadPicture(SDL_Renderer* renderer, SDL_Surface* surface);
 
-// Sets the texture's modulation and blend mode; with kept, only where they differ from what
-// is in force.
-void preparePicture(Picture& picture, SDL_Color color, SDL_BlendMode blend, bool kept);
+// Sets the texture's modulation, and its blend mode where it differs from the one in force.
+// (Setting the modulation only where it changed was measured to gain nothing.)
+void preparePicture(Picture& picture, SDL_Color color, SDL_BlendMode blend);
 
 }  // namespace eng::sdl
