@@ -10,34 +10,9 @@
 #include "engine/core/log.hpp"
 
 namespace eng::sdl {
-namespace {
-
-// Text images not drawn for this many paints are released (counters change every second).
-constexpr std::uint64_t kTextKeepPaints = 300;
-
-const backend::TextStyle& styleOf(const backend::DrawItem& item) {
-  static const backend::TextStyle plain;
-  return item.style ? *item.style : plain;
-}
-
-void mix(std::size_t& h, std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
-
-}  // namespace
-
-std::size_t DrawListPainter::TextHash::operator()(const TextKeyView& k) const {
-  std::size_t h = std::hash<std::string_view>{}(k.text);
-  mix(h, std::hash<std::string_view>{}(k.font));
-  mix(h, static_cast<std::size_t>(k.size));
-  mix(h, (std::size_t{k.color.r} << 16) | (std::size_t{k.color.g} << 8) | k.color.b);
-  mix(h, static_cast<std::size_t>(k.bold) | (static_cast<std::size_t>(k.align) << 1));
-  mix(h, static_cast<std::size_t>(k.outlineWidth));
-  mix(h, (std::size_t{k.outlineColor.r} << 24) | (std::size_t{k.outlineColor.g} << 16) |
-             (std::size_t{k.outlineColor.b} << 8) | k.outlineColor.a);
-  return h;
-}
 
 DrawListPainter::DrawListPainter(SDL_Renderer* renderer, backend::Assets& assets)
-    : renderer_(renderer), assets_(assets), fonts_(assets), scaled_(renderer) {
+    : renderer_(renderer), assets_(assets), texts_(renderer, assets), scaled_(renderer) {
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
@@ -45,8 +20,6 @@ DrawListPainter::DrawListPainter(SDL_Renderer* renderer, backend::Assets& assets
 DrawListPainter::~DrawListPainter() {
   for (auto& [name, picture] : images_)
     if (picture.texture) SDL_DestroyTexture(picture.texture);
-  for (auto& [key, entry] : texts_)
-    if (entry.picture.texture) SDL_DestroyTexture(entry.picture.texture);
 }
 
 Picture* DrawListPainter::image(const backend::DrawList& list, std::size_t index) {
@@ -97,37 +70,6 @@ void DrawListPainter::loadNew(const backend::DrawList& list, std::size_t from) {
                      backend::whyNotLoaded(d.path, d.error));
     images_.emplace(d.name, pictures[i]);  // a missing file is remembered too: never retried per frame
   }
-}
-
-Picture* DrawListPainter::text(const backend::DrawItem& item) {
-  const backend::TextStyle& style = styleOf(item);
-  const TextKeyView key{item.source,        style.font,         pixelSize(style),
-                        style.color,        style.bold,         std::max(0, style.outlineWidth),
-                        style.outlineColor, static_cast<std::uint8_t>(style.hAlign)};
-  if (auto it = texts_.find(key); it != texts_.end()) {
-    it->second.lastUsed = paints_;
-    return it->second.picture.texture ? &it->second.picture : nullptr;
-  }
-  Picture picture;
-  if (SDL_Surface* surface = fonts_.render(style, item.source)) {
-    ++textRenders_;
-    picture = uploadPicture(renderer_, surface);
-    picture.visibleRects = {{0, 0, picture.width, picture.height}};
-  }
-  // Kept even when empty (missing font): the font's log line is written once, not per frame.
-  auto [it, added] = texts_.emplace(TextKey{std::string(key.text), std::string(key.font), key.size, key.color, key.bold,
-                                            key.outlineWidth, key.outlineColor, key.align},
-                                    TextImage{picture, paints_});
-  return it->second.picture.texture ? &it->second.picture : nullptr;
-}
-
-void DrawListPainter::dropUnusedText() {
-  if (paints_ % kTextKeepPaints != 0) return;
-  std::erase_if(texts_, [this](auto& entry) {
-    if (paints_ - entry.second.lastUsed < kTextKeepPaints) return false;
-    if (entry.second.picture.texture) SDL_DestroyTexture(entry.second.picture.texture);
-    return true;
-  });
 }
 
 void DrawListPainter::paint(const backend::DrawList& list, int width, int height) {
@@ -204,8 +146,7 @@ bool DrawListPainter::drawAxisAligned(Picture* picture, bool image, const SDL_Ve
 }
 
 void DrawListPainter::drawItems(const backend::DrawList& list, int width, int height) {
-  ++paints_;
-  dropUnusedText();
+  texts_.startList();
   targetWidth_ = width;
   targetHeight_ = height;
   clipped_ = false;
@@ -256,7 +197,7 @@ void DrawListPainter::drawItems(const backend::DrawList& list, int width, int he
         break;
       case backend::DrawItem::Kind::Text:
         if (item.source.empty()) continue;
-        picture = text(item);
+        picture = texts_.text(item);
         if (!picture) continue;
         break;
       case backend::DrawItem::Kind::Fill:

@@ -29,7 +29,6 @@
 #include <vector>
 
 #include "engine/backend/backend.hpp"
-#include "engine/backend/sdl/fonts.hpp"
 #include "engine/backend/sdl/scaled_copies.hpp"
 #include "engine/backend/sdl/textures.hpp"
 
@@ -60,7 +59,7 @@ class DrawListPainter {
   // Image files opened so far (each name at most once, found or not).
   std::size_t imageLoads() const { return imageLoads_; }
   // Text images rendered so far.
-  std::size_t textRenders() const { return textRenders_; }
+  std::size_t textRenders() const { return texts_.renders(); }
   // Scaled copies of pictures made so far (software renderer).
   std::size_t scaledCopies() const { return scaled_.made(); }
   // The shortcuts in force (a mask of Shortcut bits; all by default), for checking that they
@@ -68,44 +67,6 @@ class DrawListPainter {
   void setShortcuts(unsigned mask) { shortcuts_ = mask; }
 
  private:
-  struct TextKeyView {
-    std::string_view text, font;
-    int size;
-    Color3B color;
-    bool bold;
-    int outlineWidth;
-    Color4B outlineColor;
-    std::uint8_t align;
-    friend bool operator==(const TextKeyView&, const TextKeyView&) = default;
-  };
-  struct TextKey {
-    std::string text, font;
-    int size;
-    Color3B color;
-    bool bold;
-    int outlineWidth;
-    Color4B outlineColor;
-    std::uint8_t align;
-    TextKeyView view() const { return {text, font, size, color, bold, outlineWidth, outlineColor, align}; }
-  };
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(const TextKeyView& k) const;
-    std::size_t operator()(const TextKey& k) const { return (*this)(k.view()); }
-  };
-  struct TextEqual {
-    using is_transparent = void;
-    static TextKeyView v(const TextKeyView& k) { return k; }
-    static TextKeyView v(const TextKey& k) { return k.view(); }
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const {
-      return v(a) == v(b);
-    }
-  };
-  struct TextImage {
-    Picture picture;
-    std::uint64_t lastUsed = 0;
-  };
   // The last picture found through each name address (hashed), checked against the name.
   struct NameMemo {
     const char* data = nullptr;
@@ -126,15 +87,12 @@ class DrawListPainter {
   // rest of the list not seen yet) when it is new. Null when the file cannot be loaded.
   Picture* image(const backend::DrawList& list, std::size_t index);
   void loadNew(const backend::DrawList& list, std::size_t from);
-  Picture* text(const backend::DrawItem& item);
-  void dropUnusedText();
 
   SDL_Renderer* renderer_;
   backend::Assets& assets_;
-  FontCache fonts_;
   std::unordered_map<std::string, Picture, NameHash, std::equal_to<>> images_;  // missing files: null texture
   std::array<NameMemo, 256> memo_{};
-  std::unordered_map<TextKey, TextImage, TextHash, TextEqual> texts_;
+  TextTextures texts_;
   ScaledCopies scaled_;
   bool software_ = false;  // the renderer draws on the CPU
   // While a list is drawn: the target's size and the clip in force (empty: none), and whether
@@ -143,9 +101,7 @@ class DrawListPainter {
   SDL_Rect clipRect_{};
   bool clipped_ = false, clipLost_ = false;
   unsigned shortcuts_ = kAllShortcuts;
-  std::uint64_t paints_ = 0;  // lists drawn (a frame and each list drawn over it)
   std::size_t imageLoads_ = 0;
-  std::size_t textRenders_ = 0;
 };
 
 }  // namespace eng::sdl
