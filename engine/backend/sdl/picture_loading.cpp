@@ -148,6 +148,13 @@ void decodePictures(std::vector<DecodedPicture>& jobs, const std::function<void(
       wake.notify_one();
     }
   };
+  // SDL shares one format object per pixel layout among the surfaces of that layout, made by
+  // the first and guarded by a lock of SDL's own. The layouts the decoders make are held here
+  // while they run, so that no worker makes one another reads (and ThreadSanitizer, which
+  // does not see SDL's lock, sees them made before the workers start).
+  std::vector<SDL_PixelFormat*> layouts;
+  for (Uint32 layout : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB24})
+    if (SDL_PixelFormat* f = wanted > 1 ? SDL_AllocFormat(layout) : nullptr) layouts.push_back(f);
   std::vector<SDL_Thread*> threads;
   for (std::size_t k = 0; wanted > 1 && k < wanted; ++k)
     if (SDL_Thread* t = SDL_CreateThread(runFunction, "decode", &work)) threads.push_back(t);
@@ -164,6 +171,7 @@ void decodePictures(std::vector<DecodedPicture>& jobs, const std::function<void(
     ready.clear();
   }
   for (SDL_Thread* t : threads) SDL_WaitThread(t, nullptr);
+  for (SDL_PixelFormat* f : layouts) SDL_FreeFormat(f);
 }
 
 }  // namespace eng::sdl
