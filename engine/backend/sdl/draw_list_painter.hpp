@@ -7,16 +7,18 @@
 // Per item it does no more than the drawing needs: an item's picture is found through the
 // address of its name (the engine keeps one string per texture), size and blend mode are
 // kept with the texture, and the blend mode is set only when it changes. Four shortcuts
-// (Shortcut, each measured in bench/painter_bench.cpp) leave every pixel as it was: fully opaque pictures drawn at full opacity are
-// copied without blending; a picture drawn 1:1 at whole pixels is cut to the parts that are
-// not fully transparent (found once at load, in cells of 32 pixels); items at opacity 0 are
-// skipped, so their pictures are not decoded until something shows them; and with the
-// software renderer, a picture drawn scaled is scaled once per size, as the renderer scales
-// it, and that copy drawn 1:1 by every item of the size.
+// (Shortcut, each measured alone in bench/painter_bench.cpp) leave every pixel as it was:
+// fully opaque pictures drawn at full opacity are copied without blending; a picture drawn
+// 1:1 at whole pixels is cut to the parts that are not fully transparent (found once at load,
+// in cells of 32 pixels); items at opacity 0 are skipped, so their pictures are not decoded
+// until something shows them; and with the software renderer, a picture drawn scaled is
+// scaled once per size, as the renderer scales it, and that copy drawn 1:1 by every item of
+// the size.
 //
-// The pictures a frame needs for the first time are decoded side by side on worker threads
-// (picture_loading.hpp) and each is uploaded as soon as it is decoded; the scaled copies are
-// scaled_copies.hpp's, the textures' state textures.hpp's.
+// Split by job: the pictures a frame needs for the first time are decoded side by side on
+// worker threads (picture_loading.hpp) and each is uploaded as soon as it is decoded; the
+// textures and text images are textures.hpp's, the scaled copies scaled_copies.hpp's; this
+// unit finds each item's picture and draws.
 #include <SDL2/SDL.h>
 
 #include <array>
