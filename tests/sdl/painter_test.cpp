@@ -546,3 +546,33 @@ TEST_F(PainterTest, PictureBeyondTheSizeLimitIsDamagedBeforeAnythingIsDecoded) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   EXPECT_LT(usage.ru_maxrss, before + 128 * 1024) << "peak memory in KB, against " << before << " before the child";
 }
+
+// A PNG the quick reader leaves to SDL_image is drawn all the same, and the first such
+// picture is named once with the reason, so that a shipped picture read the slow way shows
+// in the log; pictures on the fast path are never named.
+TEST_F(PainterTest, FirstPngLeftToSdlImageIsNamedOnceWithTheReason) {
+  const std::string fast = zeroPng(40, 30, false);
+  std::string withText = fast;  // the same picture with a text chunk after the header
+  std::string text;
+  sdltest::pngChunk(text, "tEXt", std::string("Comment\0made here", 17));
+  withText.insert(33, text);  // the signature (8) and the header chunk (25)
+  for (const auto& [name, bytes] : {std::pair{"fast.png", &fast}, {"text1.png", &withText}, {"text2.png", &withText}})
+    std::ofstream(folder.file(name), std::ios::binary) << *bytes;
+  sdltest::LogCapture logs;
+  eng::headless::FolderAssets assets(folder.str());
+  eng::sdl::OffscreenPainter painter(assets, 200, 100);
+  DrawList list;
+  list.design = {200, 100};
+  list.items.push_back(fill(0, 0, 200, 100, {255, 0, 0}));
+  list.items.push_back(placed("fast.png", 0, 0, 60, 100));
+  list.items.push_back(placed("text1.png", 60, 0, 120, 100));
+  DrawList later = list;
+  later.items.push_back(placed("text2.png", 120, 0, 200, 100));
+  painter.paint(list);
+  const eng::sdl::Image image = painter.paint(later);
+  for (float x : {30.0f, 90.0f, 160.0f})
+    EXPECT_TRUE(sdltest::near(sdltest::pixelAt(image, {x, 50}, list.design), kBlack)) << "drawn black at " << x;
+  EXPECT_EQ(logs.count("SDL_image"), 1) << logs.all();
+  EXPECT_EQ(logs.count("\"text1.png\" is read by SDL_image, not the quick PNG reader: chunks besides"), 1) << logs.all();
+  EXPECT_EQ(logs.count("fast.png"), 0) << logs.all();
+}

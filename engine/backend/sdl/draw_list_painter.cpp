@@ -68,6 +68,13 @@ void DrawListPainter::loadNew(const backend::DrawList& list, std::size_t from) {
       logMessage(LogLevel::Warn, "render",
                  "image \"" + d.name + "\" cannot be loaded, it is not drawn: " +
                      backend::whyNotLoaded(d.path, d.error));
+    if (pictures[i].texture && d.offFastPath && !offFastPathSaid_) {
+      // Said once: a shipped picture read the slow way is worth knowing about, not per file.
+      offFastPathSaid_ = true;
+      logMessage(LogLevel::Info, "render",
+                 "image \"" + d.name + "\" is read by SDL_image, not the quick PNG reader: " + d.offFastPath +
+                     " (said for the first such picture only)");
+    }
     images_.emplace(d.name, pictures[i]);  // a missing file is remembered too: never retried per frame
   }
 }

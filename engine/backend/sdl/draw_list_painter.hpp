@@ -103,6 +103,7 @@ class DrawListPainter {
   SDL_Rect clipRect_{};
   bool clipped_ = false, clipLost_ = false;
   unsigned shortcuts_ = kAllShortcuts;
+  bool offFastPathSaid_ = false;  // a PNG left to SDL_image has been logged
   std::size_t imageLoads_ = 0;
 };
 

@@ -106,7 +106,8 @@ void decodePicture(DecodedPicture& d) {
   if (header.kind == backend::PictureHeader::Kind::Png) {  // the shipped kind, read straight into the widened layout
     const FileRead file = readRegularFile(d.path, kMaxPictureFile);
     const ShippedPngLayout layout = file.status == FileRead::Status::Ok ? layoutOf(file.bytes) : ShippedPngLayout{};
-    if (ShippedPng png = decodeShippedPng(layout); png.surface) {
+    ShippedPng png = decodeShippedPng(layout);
+    if (png.surface) {
       d.surface = std::exchange(png.surface, nullptr);
       d.pixels = std::move(png.pixels);
       if (png.alpha) {
@@ -117,6 +118,7 @@ void decodePicture(DecodedPicture& d) {
       }
       return;
     }
+    d.offFastPath = png.why;
   }
   const ImageLibrary* library = imageLibrary(&d.error);
   SDL_Surface* s = library ? library->load(d.path.c_str()) : nullptr;

@@ -25,6 +25,8 @@ struct DecodedPicture {
   bool opaque = false;  // every pixel fully opaque
   // Disjoint rectangles holding every pixel that is not fully transparent.
   std::vector<SDL_Rect> visibleRects;
+  // A PNG the quick reader left to SDL_image: why (else null).
+  const char* offFastPath = nullptr;
 };
 
 // Side of the cells in which pictures are searched for fully transparent parts.
