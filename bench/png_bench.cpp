@@ -26,7 +26,7 @@ std::string readFile(const std::string& path) {
 void BM_QuickPngReader(benchmark::State& state) {
   const std::string file = readFile(std::string(CORVALEN_RESOURCES) + "/" + kPictures[state.range(0)]);
   for (auto _ : state) {
-    eng::sdl::CommonPng png = eng::sdl::decodeCommonPng(file);
+    eng::sdl::ShippedPng png = eng::sdl::decodeShippedPng(file);
     if (!png.surface) {
       state.SkipWithError("not read");
       break;

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   const std::string file = data[0] % 2 ? fromRows(data + 1, size - 1)
                                        : withRightCrcs(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-  const eng::sdl::CommonPng png = eng::sdl::decodeCommonPng(file);
+  const eng::sdl::ShippedPng png = eng::sdl::decodeShippedPng(file);
   if (!png.surface) return 0;
   SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
   if (!loaded) __builtin_trap();  // decoded here, refused by SDL_image

@@ -3,7 +3,10 @@
 // in the log once, and the game goes on.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -21,6 +24,9 @@
 #include "engine/backend/sdl/audio.hpp"
 #include "engine/backend/sdl/painter.hpp"
 #include "engine/backend/sdl/text.hpp"
+#include "engine/backend/sdl/renderer.hpp"
+#include "engine/backend/sdl/window.hpp"
+#include "tests/sdl/bomb_png.hpp"
 #endif
 #include "engine/core/log.hpp"
 #include "engine/input/input_hub.hpp"
@@ -136,10 +142,78 @@ TEST(MissingSounds, AreNamedInTheLogOnceAndTheGameGoesOn) {
   ASSERT_NE(stage.runningScene(), nullptr);
   EXPECT_EQ(stage.runningScene()->children().front()->className(), "LevelScreen");
 }
+
+struct HugePicture {
+  const char* name;
+  std::string bytes;
+  const char* size;  // as its header gives it
+};
+
+// Pictures whose headers claim more pixels than any picture may have, in place of the splash
+// screen's and the main menu's backgrounds: the game plays on through the window (SDL's dummy
+// video driver) in a child process whose peak memory is checked. Without the size limit the
+// header-only file costs SDL_image 6.4 GB, the valid bomb (1.5 MB of data) 1.6 GB of rows.
+TEST(HugePictures, CostTheWindowNoMemoryAndAreNamedWithTheirSize) {
+  const std::vector<HugePicture> cases = {
+      {"header only", sdltest::zeroPng(40000, 40000, false, 12), "40000 x 40000"},
+      {"valid bomb", sdltest::zeroPng(20000, 20000, true), "20000 x 20000"},
+  };
+  const std::vector<std::string> pictures = {"SpaceScreenPortrait.png", "QX_BG_1.png"};
+  for (const HugePicture& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AssetsWithout files({pictures.begin(), pictures.end()});
+    for (const std::string& f : pictures) std::ofstream(files / f, std::ios::binary) << c.bytes;
+    rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {  // says on standard error what it found wrong
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+      // 1 GiB of address space (the run needs under 450 MB): without the size limit the
+      // decoders' allocations fail here, so nothing is named with its size, and the machine
+      // is spared.
+      const rlimit bound{rlim_t{1} << 30, rlim_t{1} << 30};
+      setrlimit(RLIMIT_AS, &bound);
+#endif
+      setenv("SDL_VIDEODRIVER", "dummy", 1);
+      int failures = 0;
+      auto check = [&](bool ok, const std::string& what) {
+        if (!ok) std::fprintf(stderr, "child: %s\n", what.c_str());
+        failures += !ok;
+      };
+      {
+        LogLines log;
+        eng::headless::FolderAssets assets(files.folder());
+        eng::sdl::SdlWindow window(assets, {.title = "Corvalen", .width = 384, .height = 512, .vsync = false});
+        check(window.ok(), "no window");
+        eng::headless::FixedMetricText text;
+        eng::headless::RecordingHost host;
+        eng::headless::ScriptedEntropy entropy(1);
+        eng::Runtime runtime({&assets, &window.renderer(), &text, nullptr, &host, &entropy}, nullptr);
+        corvalen_app_init(nullptr);
+        eng::Application& app = CurrentGameApplication()->engineApplication();
+        app.didFinishLaunching();
+        eng::Stage& stage = runtime.stage();
+        for (int i = 0; i < 4 * 60 && window.pump(runtime, &app); ++i) stage.frame(stage.frameInterval());
+        for (const std::string& f : pictures)
+          check(log.mentions("\"" + f + "\"") >= 1 && log.mentions(c.size) >= 1, f + " not named with its size");
+        check(stage.runningScene() && stage.runningScene()->children().front()->className() == "MainScreen",
+              "the main menu not reached");
+      }
+      std::fflush(nullptr);
+      _exit(failures == 0 ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_LT(usage.ru_maxrss, self.ru_maxrss + 256 * 1024) << "peak memory in KB, against " << self.ru_maxrss << " before";
+  }
+}
 #endif
 
 // What stands in an asset's place.
-enum class Bad { Folder, Empty, Fifo, Device, Garbage, HugeUnclosedList, NanList, ExtremeList };
+enum class Bad { Folder, Empty, Fifo, Device, Garbage, HugeUnclosedList, NanList, ExtremeList, OversizedPicture };
 
 std::string ShippedText(const std::string& name) {
   std::ifstream in(std::string(CORVALEN_RESOURCES) + "/" + name, std::ios::binary);
@@ -184,6 +258,12 @@ void Put(const fs::path& p, Bad kind) {
       std::string text = "<plist><dict>";
       while (text.size() < (1u << 20)) text += "<key>";
       write(text);
+      break;
+    }
+    case Bad::OversizedPicture: {  // the shipped picture's bytes under a header claiming 40000 x 40000
+      std::string bytes = ShippedText(name);
+      bytes.replace(16, 8, std::string("\0\0\x9c\x40\0\0\x9c\x40", 8));
+      write(bytes);
       break;
     }
     case Bad::NanList: write(ListWithNumbers(name, true)); break;
@@ -248,7 +328,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"EmptyImages", Bad::Empty, kImages, kImageMissing},
                       BadCase{"FifoForImages", Bad::Fifo, kImages, kImageMissing},
                       BadCase{"DeviceForImages", Bad::Device, kImages, kImageMissing},
-                      BadCase{"GarbageImages", Bad::Garbage, kImages, kImageMissing}),
+                      BadCase{"GarbageImages", Bad::Garbage, kImages, kImageMissing},
+                      BadCase{"ImagesBeyondTheSizeLimit", Bad::OversizedPicture, kImages, kImageMissing}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #if CORVALEN_HAS_SDL

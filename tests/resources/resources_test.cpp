@@ -269,7 +269,7 @@ TEST(Pictures, OutermostPixelsAreClearUnlessDrawnToTheEdge) {
     if (!endsWith(name, ".png") || toTheEdge.count(name)) continue;
     SCOPED_TRACE(name);
     const std::string file = readFile(resourceDir() / name);
-    const eng::sdl::CommonPng png = eng::sdl::decodeCommonPng(file);
+    const eng::sdl::ShippedPng png = eng::sdl::decodeShippedPng(file);
     ASSERT_NE(png.surface, nullptr) << "not an 8-bit RGB or RGBA PNG the game's reader takes";
     ASSERT_TRUE(png.alpha) << "opaque to its edge but not listed as drawn to it";
     const SDL_Surface& s = *png.surface;

@@ -5,6 +5,12 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <fstream>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/backend/headless/harness.hpp"
 #include "engine/backend/sdl/painter.hpp"
@@ -13,6 +19,7 @@
 #include "engine/scene/sprite.hpp"
 #include "engine/services/store.hpp"
 #include "engine/stage/stage.hpp"
+#include "tests/sdl/bomb_png.hpp"
 #include "tests/sdl/sdl_support.hpp"
 
 namespace {
@@ -321,10 +328,9 @@ DrawItem placed(const char* file, float x0, float y0, float x1, float y1, std::u
 
 }  // namespace
 
-// The painter's shortcuts (three-channel pictures widened at load, copies without blending,
-// quads cut to their pictures' visible part, texture state kept between items, items at
-// opacity 0 skipped) leave every pixel as the plain path draws it, byte for byte, at the
-// design size and scaled.
+// The painter's shortcuts (copies without blending, quads cut to their pictures' visible
+// part, the software renderer's scaled copies, items at opacity 0 skipped) leave every pixel
+// as the plain path draws it, byte for byte, at the design size and scaled.
 TEST_F(PainterTest, ShortcutsChangeNoPixel) {
   ASSERT_TRUE(eng::sdl::writePng(marginPicture(200, 150, 30), folder.file("margins.png")));
   ASSERT_TRUE(eng::sdl::writePng(marginPicture(768, 1024, 200), folder.file("shade.png")));
@@ -513,4 +519,106 @@ TEST_F(PainterTest, ScaledCopiesAreKeptWhileDrawnFrameAfterFrame) {
   painter.paint(DrawList{});
   painter.paint(frame);
   EXPECT_EQ(painter.scaledCopies(), 2 * made);
+}
+
+namespace {
+
+using sdltest::zeroPng;
+
+long maxResidentKb(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return usage.ru_maxrss;
+}
+
+}  // namespace
+
+// A picture whose header claims more than any picture may have is damaged before any decoder
+// allocates: sized as missing for the game, one log line, nothing drawn. Played in a child
+// process, whose peak memory is checked: the header-only file would cost SDL_image 6 GB, the
+// valid bomb (1.5 MB of data inflating to 1.6 GB of rows) 3 GB.
+TEST_F(PainterTest, PictureBeyondTheSizeLimitIsDamagedBeforeAnythingIsDecoded) {
+  const std::string headerOnly = zeroPng(40000, 40000, false, 12);  // the header, a start of image data, the end
+  ASSERT_EQ(headerOnly.size(), 69u);
+  const std::string bomb = zeroPng(20000, 20000, true);
+  const std::string small = zeroPng(40, 30, false);
+  ASSERT_LT(bomb.size(), 2u << 20);
+  for (const auto& [name, bytes] : {std::pair{"header_only.png", &headerOnly}, {"bomb.png", &bomb}, {"small.png", &small}})
+    std::ofstream(folder.file(name), std::ios::binary) << *bytes;
+
+  const long before = maxResidentKb(RUSAGE_SELF);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {  // says on standard error what it found wrong
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // 1 GiB of address space: without the size limit the decoders' allocations fail here
+    // (so the pictures' sizes are never logged), and the machine is spared.
+    const rlimit bound{rlim_t{1} << 30, rlim_t{1} << 30};
+    setrlimit(RLIMIT_AS, &bound);
+#endif
+    int failures = 0;
+    auto check = [&](bool ok, const std::string& what) {
+      if (!ok) std::fprintf(stderr, "child: %s\n", what.c_str());
+      failures += !ok;
+    };
+    sdltest::LogCapture logs;
+    eng::headless::FolderAssets assets(folder.str());
+    check(!assets.image("header_only.png") && !assets.image("bomb.png"), "sized for the game");
+    check(assets.image("small.png").has_value(), "the small file of the same kind not sized");
+    eng::sdl::OffscreenPainter painter(assets, 200, 100);
+    DrawList list;
+    list.design = {200, 100};
+    list.items.push_back(fill(0, 0, 200, 100, {255, 0, 0}));
+    list.items.push_back(placed("header_only.png", 0, 0, 60, 100));
+    list.items.push_back(placed("bomb.png", 60, 0, 120, 100));
+    list.items.push_back(placed("small.png", 120, 0, 200, 100));
+    for (int frame = 0; frame < 2; ++frame) {
+      const eng::sdl::Image image = painter.paint(list);
+      auto at = [&](float x) { return sdltest::pixelAt(image, {x, 50}, list.design); };
+      check(sdltest::near(at(30), {255, 0, 0, 255}), "header only drawn");
+      check(sdltest::near(at(90), {255, 0, 0, 255}), "bomb drawn");
+      check(sdltest::near(at(160), kBlack), "the small file not drawn");
+    }
+    for (const char* name : {"\"header_only.png\"", "\"bomb.png\""})
+      check(logs.count(std::string(name) + " cannot be loaded") == 1, std::string(name) + " not logged once");
+    // The headless size and the painter each say why.
+    check(logs.count("40000 x 40000") == 2, "reason not given: " + logs.all());
+    std::fflush(nullptr);
+    _exit(failures == 0 ? 0 : 1);
+  }
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_LT(usage.ru_maxrss, before + 128 * 1024) << "peak memory in KB, against " << before << " before the child";
+}
+
+// A PNG the quick reader leaves to SDL_image is drawn all the same, and the first such
+// picture is named once with the reason, so that a shipped picture read the slow way shows
+// in the log; pictures on the fast path are never named.
+TEST_F(PainterTest, FirstPngLeftToSdlImageIsNamedOnceWithTheReason) {
+  const std::string fast = zeroPng(40, 30, false);
+  std::string withText = fast;  // the same picture with a text chunk after the header
+  std::string text;
+  sdltest::pngChunk(text, "tEXt", std::string("Comment\0made here", 17));
+  withText.insert(33, text);  // the signature (8) and the header chunk (25)
+  for (const auto& [name, bytes] : {std::pair{"fast.png", &fast}, {"text1.png", &withText}, {"text2.png", &withText}})
+    std::ofstream(folder.file(name), std::ios::binary) << *bytes;
+  sdltest::LogCapture logs;
+  eng::headless::FolderAssets assets(folder.str());
+  eng::sdl::OffscreenPainter painter(assets, 200, 100);
+  DrawList list;
+  list.design = {200, 100};
+  list.items.push_back(fill(0, 0, 200, 100, {255, 0, 0}));
+  list.items.push_back(placed("fast.png", 0, 0, 60, 100));
+  list.items.push_back(placed("text1.png", 60, 0, 120, 100));
+  DrawList later = list;
+  later.items.push_back(placed("text2.png", 120, 0, 200, 100));
+  painter.paint(list);
+  const eng::sdl::Image image = painter.paint(later);
+  for (float x : {30.0f, 90.0f, 160.0f})
+    EXPECT_TRUE(sdltest::near(sdltest::pixelAt(image, {x, 50}, list.design), kBlack)) << "drawn black at " << x;
+  EXPECT_EQ(logs.count("SDL_image"), 1) << logs.all();
+  EXPECT_EQ(logs.count("\"text1.png\" is read by SDL_image, not the quick PNG reader: chunks besides"), 1) << logs.all();
+  EXPECT_EQ(logs.count("fast.png"), 0) << logs.all();
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-using eng::sdl::decodeCommonPng;
+using eng::sdl::decodeShippedPng;
 
 std::string readAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -126,7 +126,7 @@ std::vector<std::uint8_t> pixelsOf(const SDL_Surface* s) {
 // Reads the file both ways and compares: the layout is the one the painter kept before (RGB
 // widened to ARGB8888, RGBA as SDL_image gives it), and every byte is SDL_image's.
 void expectSameAsSdlImage(const std::string& file, const std::string& what) {
-  const eng::sdl::CommonPng png = decodeCommonPng(file);
+  const eng::sdl::ShippedPng png = decodeShippedPng(file);
   ASSERT_NE(png.surface, nullptr) << what;
   const Uint32 format = png.surface->format->format;
   EXPECT_EQ(format, png.alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888) << what;
@@ -161,11 +161,11 @@ TEST_F(PngReaderTest, EveryShippedPictureReadsAsSdlImageReadsIt) {
   for (const auto& entry : std::filesystem::directory_iterator(CORVALEN_RESOURCES)) {
     if (entry.path().extension() != ".png") continue;
     const std::string file = readAll(entry.path()), name = entry.path().filename().string();
-    const eng::sdl::CommonPngLayout layout = eng::sdl::layoutOf(file);
-    ASSERT_TRUE(layout.taken) << name;
+    const eng::sdl::ShippedPngLayout layout = eng::sdl::layoutOf(file);
+    ASSERT_TRUE(layout.onFastPath) << name;
     ++pictures;
     if ((layout.data[0].first[0] >> 4) < 7) {
-      EXPECT_EQ(decodeCommonPng(layout).surface, nullptr) << name;
+      EXPECT_EQ(decodeShippedPng(layout).surface, nullptr) << name;
       ++smallWindow;
       continue;
     }
@@ -263,10 +263,10 @@ TEST_F(PngReaderTest, OtherKindsAndDamagedFilesAreLeftToSdlImage) {
       {"too little image data", sized(good, 5, 5), false},
       {"too much image data", sized(good, 5, 3), false},
       {"zero width", sized(good, 0, 4), false},
-      {"over a million pixels wide", sized(good, 1000001, 4), false},
+      {"beyond the size limit of every picture", sized(good, 8193, 4), false},
   };
   for (const Case& c : cases) {
-    const eng::sdl::CommonPng png = decodeCommonPng(c.file);
+    const eng::sdl::ShippedPng png = decodeShippedPng(c.file);
     EXPECT_EQ(png.surface, nullptr) << c.what;
     if (c.sdlImageReads) {
       int w = 0, h = 0;

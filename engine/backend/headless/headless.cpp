@@ -1,29 +1,14 @@
 #include "engine/backend/headless/headless.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/backend/picture_header.hpp"
 #include "engine/core/file_read.hpp"
 #include "engine/core/log.hpp"
 
 namespace eng::headless {
-
-std::optional<backend::ImageInfo> readPngSize(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  unsigned char h[24];
-  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return std::nullopt;
-  static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (std::memcmp(h, sig, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return std::nullopt;
-  auto be32 = [](const unsigned char* p) {
-    return static_cast<int>((std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-                            std::uint32_t{p[3]});
-  };
-  backend::ImageInfo info{be32(h + 16), be32(h + 20)};
-  if (info.width <= 0 || info.height <= 0) return std::nullopt;
-  return info;
-}
 
 FolderAssets::FolderAssets(std::string folder) : folder_(std::move(folder)) {}
 
@@ -45,9 +30,19 @@ std::optional<backend::ImageInfo> FolderAssets::image(std::string_view file) {
   if (auto it = overrides_.find(file); it != overrides_.end()) return it->second;
   ++opens_;
   const std::string p = path(file);
-  auto info = p.empty() ? std::nullopt : readPngSize(p);
-  if (!info) missing_.emplace(file);
-  return info;
+  if (p.empty()) {
+    missing_.emplace(file);
+    return std::nullopt;
+  }
+  // Only PNGs are sized; one whose header is beyond the limit is damaged, and says why.
+  const backend::PictureHeader header = backend::readPictureHeaderOf(p);
+  if (header.kind != backend::PictureHeader::Kind::Png || !header.fits()) {
+    if (header.kind == backend::PictureHeader::Kind::Png)
+      logMessage(LogLevel::Warn, "assets", "image \"" + std::string(file) + "\": " + backend::whyRefused(header));
+    missing_.emplace(file);
+    return std::nullopt;
+  }
+  return backend::ImageInfo{header.width, header.height};
 }
 
 std::optional<std::string> FolderAssets::read(std::string_view file) {

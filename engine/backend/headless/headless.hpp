@@ -17,7 +17,8 @@
 
 namespace eng::headless {
 
-// Assets read from a folder; image sizes come from the PNG headers. Only regular files (or
+// Assets read from a folder; image sizes come from the PNG headers (picture_header.hpp: a PNG
+// over its size limit is damaged, so missing, with a log line saying why). Only regular files (or
 // links to them) count: a folder, FIFO or device under an asset's name is missing, and so is
 // a file read() cannot read whole or that is larger than kMaxReadBytes.
 class FolderAssets final : public backend::Assets {
@@ -41,9 +42,6 @@ class FolderAssets final : public backend::Assets {
   std::set<std::string, std::less<>> requested_, missing_;
   std::size_t opens_ = 0;
 };
-
-// Reads width and height from a PNG file's header; empty when it is not a PNG.
-std::optional<backend::ImageInfo> readPngSize(const std::string& path);
 
 // Counts the frames presented; screenshots go through an optional painter. The last frame is
 // not copied: its list stays with whoever presented it (the stage keeps it until its next

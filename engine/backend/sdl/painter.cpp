@@ -119,8 +119,9 @@ bool OffscreenPainter::savePng(const backend::DrawList& list, const std::string&
 std::size_t OffscreenPainter::imageLoads() const { return impl_->painter ? impl_->painter->imageLoads() : 0; }
 std::size_t OffscreenPainter::textRenders() const { return impl_->painter ? impl_->painter->textRenders() : 0; }
 std::size_t OffscreenPainter::scaledCopies() const { return impl_->painter ? impl_->painter->scaledCopies() : 0; }
-void OffscreenPainter::setShortcuts(bool on) {
-  if (impl_->painter) impl_->painter->setShortcuts(on);
+void OffscreenPainter::setShortcuts(bool on) { setShortcutMask(on ? unsigned{kAllShortcuts} : 0u); }
+void OffscreenPainter::setShortcutMask(unsigned mask) {
+  if (impl_->painter) impl_->painter->setShortcuts(mask);
 }
 
 bool paintToPng(const backend::DrawList& list, const std::string& path, backend::Assets& assets, int width,

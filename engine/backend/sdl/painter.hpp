@@ -58,6 +58,8 @@ class OffscreenPainter {
   std::size_t scaledCopies() const;
   // Turns the painter's shortcuts off (or on again), to check that they change no pixel.
   void setShortcuts(bool on);
+  // Keeps only the shortcuts of the mask (Shortcut bits, draw_list_painter.hpp), to measure each.
+  void setShortcutMask(unsigned mask);
 
  private:
   struct Impl;

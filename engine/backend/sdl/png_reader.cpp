@@ -10,17 +10,15 @@
 #include <new>
 #include <vector>
 
+#include "engine/backend/picture_header.hpp"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-
 namespace eng::sdl {
 namespace {
 
-constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-constexpr std::uint32_t kMaxSide = 1000000;                // libpng's default limit
-constexpr std::size_t kMaxInflated = std::size_t{1} << 30;  // larger pictures go to SDL_image
 
 std::uint32_t be32(const unsigned char* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
@@ -146,48 +144,53 @@ struct FreeDecompressor {
 
 }  // namespace
 
-CommonPngLayout layoutOf(std::string_view file) {
+ShippedPngLayout layoutOf(std::string_view file) {
   const auto* p = reinterpret_cast<const unsigned char*>(file.data());
   const std::size_t size = file.size();
-  if (size < 8 || std::memcmp(p, kSignature, 8) != 0) return {};
+  ShippedPngLayout layout;
+  auto off = [&](const char* why) {
+    layout = {};
+    layout.why = why;
+    return layout;
+  };
+  const backend::PictureHeader header = backend::readPictureHeader(file);
+  if (header.kind != backend::PictureHeader::Kind::Png) return off("not a PNG");
+  if (!header.fits()) return off("a size beyond the limit");
 
   // Only the chunks the game's pictures are made of: a header, the image data and the end.
   // Anything else (a palette, a transparent colour, text, any chunk SDL_image might find
   // fault with) leaves the file to SDL_image.
-  CommonPngLayout layout;
-  bool header = false, ended = false;
+  bool ended = false;
   for (std::size_t at = 8; at + 12 <= size;) {
     const std::uint32_t length = be32(p + at);
-    if (length > 0x7FFFFFFFu || length > size - at - 12) return {};
+    if (length > 0x7FFFFFFFu || length > size - at - 12) return off("a chunk cut short");
     const unsigned char* type = p + at + 4;
     const unsigned char* body = type + 4;
-    if (libdeflate_crc32(0, type, std::size_t{length} + 4) != be32(body + length)) return {};
-    at += std::size_t{length} + 12;
-    if (!header) {
-      if (!named(type, "IHDR") || length != 13) return {};
-      layout.width = be32(body);
-      layout.height = be32(body + 4);
+    if (libdeflate_crc32(0, type, std::size_t{length} + 4) != be32(body + length)) return off("a chunk's CRC wrong");
+    if (at == 8) {  // the header chunk, as readPictureHeader found it
       const int depth = body[8], colour = body[9];
-      if (layout.width == 0 || layout.height == 0 || layout.width > kMaxSide || layout.height > kMaxSide) return {};
-      if (depth != 8 || (colour != 2 && colour != 6) || body[10] != 0 || body[11] != 0 || body[12] != 0) return {};
+      if (length != 13 || depth != 8 || (colour != 2 && colour != 6) || body[10] != 0 || body[11] != 0 || body[12] != 0)
+        return off("not 8-bit RGB or RGBA without interlacing");
+      layout.width = static_cast<std::uint32_t>(header.width);
+      layout.height = static_cast<std::uint32_t>(header.height);
       layout.alpha = colour == 6;
-      header = true;
     } else if (named(type, "IDAT")) {
       layout.data.emplace_back(body, length);
     } else if (named(type, "IEND") && !layout.data.empty()) {
       ended = true;
       break;
     } else {
-      return {};
+      return off("chunks besides the header, the image data and the end");
     }
+    at += std::size_t{length} + 12;
   }
-  if (!ended || std::size_t{layout.height} > kMaxInflated / (std::size_t{layout.width} * 4 + 1)) return {};
-  layout.taken = true;
+  if (!ended) return off("no end chunk after the image data");
+  layout.onFastPath = true;
   return layout;
 }
 
-CommonPng decodeCommonPng(const CommonPngLayout& layout) {
-  if (!layout.taken) return {};
+ShippedPng decodeShippedPng(const ShippedPngLayout& layout) {
+  if (!layout.onFastPath) return ShippedPng(layout.why);
   const std::uint32_t width = layout.width, height = layout.height;
   const int channels = layout.alpha ? 4 : 3;
   const auto& chunks = layout.data;
@@ -208,30 +211,30 @@ CommonPng decodeCommonPng(const CommonPngLayout& layout) {
   }
   // A zlib header naming a window smaller than 32 KiB: zlib refuses a reference beyond it, which
   // libdeflate does not check, so such data (larger than its window) is SDL_image's to judge.
-  if (streamSize < 2 || (stream[0] >> 4) > 7) return {};
+  if (streamSize < 2 || (stream[0] >> 4) > 7) return ShippedPng("not a zlib stream");
   const std::size_t window = std::size_t{256} << (stream[0] >> 4);
-  if (window < 32768 && inflatedSize > window) return {};
-  CommonPng out;
+  if (window < 32768 && inflatedSize > window) return ShippedPng("a zlib window under 32 KiB");
+  ShippedPng out;
   out.pixels.reset(new (std::nothrow) unsigned char[bufferSize]);
   std::unique_ptr<libdeflate_decompressor, FreeDecompressor> inflater(libdeflate_alloc_decompressor());
-  if (!out.pixels || !inflater) return {};
+  if (!out.pixels || !inflater) return ShippedPng("out of memory");
   unsigned char* buffer = out.pixels.get();
   std::size_t used = 0, got = 0;
   if (libdeflate_zlib_decompress_ex(inflater.get(), stream, streamSize, buffer + inflatedAt, inflatedSize, &used, &got) !=
           LIBDEFLATE_SUCCESS ||
       got != inflatedSize || used != streamSize)  // too little data, or more after the stream
-    return {};
+    return ShippedPng("image data that does not inflate to the picture's rows exactly");
   const bool undone = channels == 3 ? unfilterRgb(buffer, buffer + inflatedAt, width, height)
                                     : unfilterRgba(buffer, width, height);
-  if (!undone) return {};
+  if (!undone) return ShippedPng("a row filter that does not exist");
   out.surface = SDL_CreateRGBSurfaceWithFormatFrom(buffer, static_cast<int>(width), static_cast<int>(height), 32,
                                                    static_cast<int>(width * 4),
                                                    channels == 3 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32);
-  if (!out.surface) return {};
+  if (!out.surface) return ShippedPng("no surface");
   out.alpha = channels == 4;
   return out;
 }
 
-CommonPng decodeCommonPng(std::string_view file) { return decodeCommonPng(layoutOf(file)); }
+ShippedPng decodeShippedPng(std::string_view file) { return decodeShippedPng(layoutOf(file)); }
 
 }  // namespace eng::sdl
