@@ -2,6 +2,8 @@
 
 namespace {
 
+// clang-format off
+// One row a line, as the layouts are listed.
 // Level 101: 87 tiles.
 constexpr L3Point kAnchors101[] = {{140, 760}};
 constexpr L3Row kRows101[] = {
@@ -579,6 +581,7 @@ constexpr L3Layout kLayouts[] = {
     {119, kAnchors119, kRows119},
     {120, kAnchors120, kRows120},
 };
+// clang-format on
 
 // A table is well formed when its rows name entries 1 to N once each, in order, every list has
 // one value per entry, every run has two or more entries and lands on whole values, and every

@@ -2,6 +2,7 @@
 
 namespace {
 
+// clang-format off
 // N by level, level 1 first.
 constexpr int kTileCounts[120] = {
       9,  24,  21,  24,  21,  30,  45,  36,  69,  81,  // 1-10
@@ -17,6 +18,7 @@ constexpr int kTileCounts[120] = {
      87, 108,  72,  63,  72,  81,  69,  90,  78,  78,  // 101-110
      84,  90, 117,  81,  75,  42,  69,  81, 129, 135,  // 111-120
 };
+// clang-format on
 
 }  // namespace
 

@@ -97,6 +97,7 @@ TEST_P(FamilyTable, TilesAnchorsAndExtents) {
 
 AnchorGroup Whole(eng::Vec2 anchor, int tiles) { return {anchor, {{1, tiles}}}; }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Levels101To120, FamilyTable,
     ::testing::Values(
@@ -135,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{210, 260}, {{58, 114}, {124, 126}, {133, 134}}}},
                   140, 630, 260, 750}),
     [](const auto& info) { return LevelName(info.param.level); });
+// clang-format on
 
 // Positions the documents give for other window sizes; the landscape window scales x by 1.5
 // and y by 4/3, so a swapped axis shows.
@@ -306,6 +308,7 @@ std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
   return a;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Levels101To120, BoardShape,
     ::testing::Values(
@@ -330,5 +333,6 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{119, 87, {{Map::MirrorX, 384}, {Map::MirrorY, 515}}},
         Shape{120, 97, {{Map::MirrorX, 385}, {Map::MirrorY, 505}}}),
     [](const auto& info) { return LevelName(info.param.level); });
+// clang-format on
 
 }  // namespace

@@ -27,10 +27,12 @@ int mixerVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0
 // (the CMake option of that name, on by default) binds them by opening the library when the
 // sound starts, so that it and the 14 libraries it brings (decoders, PulseAudio...) are not
 // loaded before the first frame; off, the program links the library and takes their addresses.
-#define CORVALEN_MIXER_CALLS(X)                                                                    \
-  X(Init) X(Quit) X(OpenAudio) X(CloseAudio) X(AllocateChannels) X(HaltChannel) X(HaltMusic)       \
-  X(FreeChunk) X(FreeMusic) X(LoadMUS) X(LoadWAV) X(PlayMusic) X(VolumeMusic) X(GroupAvailable)   \
+// clang-format off
+#define CORVALEN_MIXER_CALLS(X)                                                                   \
+  X(Init) X(Quit) X(OpenAudio) X(CloseAudio) X(AllocateChannels) X(HaltChannel) X(HaltMusic)     \
+  X(FreeChunk) X(FreeMusic) X(LoadMUS) X(LoadWAV) X(PlayMusic) X(VolumeMusic) X(GroupAvailable) \
   X(Volume) X(SetPanning) X(PlayChannel)
+// clang-format on
 
 struct Mixer {
 #define CORVALEN_MIXER_MEMBER(name) decltype(&::Mix_##name) name;
