@@ -134,8 +134,8 @@ struct StaticMethod {
 };
 
 // Finds the method or logs one line saying what is missing; no exception is left pending.
-bool lookup(JNIEnv* env, const std::string& classPath, const std::string& method,
-            const std::string& signature, StaticMethod& out) {
+bool lookup(JNIEnv* env, const std::string& classPath, const std::string& method, const std::string& signature,
+            StaticMethod& out) {
   out.cls = env->FindClass(classPath.c_str());
   if (env->ExceptionCheck() || !out.cls) {
     env->ExceptionClear();

@@ -21,8 +21,7 @@ class JniHost final : public backend::HostIo {
   // when the VM is missing, the signature is not "()V", or the class or method cannot be
   // found. A Java exception thrown by the method is logged and cleared; the call still counts
   // as made (true). No Java exception is left pending either way.
-  bool callStaticVoid(std::string_view classPath, std::string_view method,
-                      std::string_view signature) override;
+  bool callStaticVoid(std::string_view classPath, std::string_view method, std::string_view signature) override;
 
   // Calls the static openUrl(String) of the url class with the address (UTF-8; malformed
   // bytes become U+FFFD, with a log line). False, with a log line, when that class or method

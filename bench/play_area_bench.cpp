@@ -124,7 +124,12 @@ void BM_Tap(benchmark::State& state) {
   state.counters["allocs/tap"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_Tap)->ComputeStatistics("min", Fastest)->ArgName("level")->Arg(49)->Iterations(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tap)
+    ->ComputeStatistics("min", Fastest)
+    ->ArgName("level")
+    ->Arg(49)
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_HideBlackImages(benchmark::State& state) {
   World w(Level(state));
@@ -158,6 +163,11 @@ void BM_Build(benchmark::State& state) {
   state.counters["allocs/build"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_Build)->ComputeStatistics("min", Fastest)->ArgName("level")->Arg(49)->Arg(120)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Build)
+    ->ComputeStatistics("min", Fastest)
+    ->ArgName("level")
+    ->Arg(49)
+    ->Arg(120)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -50,8 +50,10 @@ void BM_SdlImageThenWiden(benchmark::State& state) {
       SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ARGB8888);
       for (int y = 0; y < s->h; ++y) {
         const auto* in = static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
-        auto* px = reinterpret_cast<Uint32*>(static_cast<Uint8*>(wide->pixels) + static_cast<std::ptrdiff_t>(y) * wide->pitch);
-        for (int x = 0; x < s->w; ++x, in += 3) px[x] = 0xFF000000u | (Uint32{in[0]} << 16) | (Uint32{in[1]} << 8) | Uint32{in[2]};
+        auto* px =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(wide->pixels) + static_cast<std::ptrdiff_t>(y) * wide->pitch);
+        for (int x = 0; x < s->w; ++x, in += 3)
+          px[x] = 0xFF000000u | (Uint32{in[0]} << 16) | (Uint32{in[1]} << 8) | Uint32{in[2]};
       }
       SDL_FreeSurface(s);
       s = wide;

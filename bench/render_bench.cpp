@@ -60,8 +60,21 @@ class Level49 {
 // One SDL call that changes what is drawn or how, with its arguments.
 struct Call {
   enum class Op : Uint8 {
-    DrawColor, DrawBlend, Viewport, Clip, Clear, ColorMod, AlphaMod, TextureBlend,
-    Copy, CopyF, CopyExF, FillF, Geometry, Target, Present
+    DrawColor,
+    DrawBlend,
+    Viewport,
+    Clip,
+    Clear,
+    ColorMod,
+    AlphaMod,
+    TextureBlend,
+    Copy,
+    CopyF,
+    CopyExF,
+    FillF,
+    Geometry,
+    Target,
+    Present
   };
   Op op{};
   SDL_Texture* texture = nullptr;
@@ -247,32 +260,56 @@ void replay(SDL_Renderer* r, const Recording& rec) {
     const SDL_Rect* src = c.hasSrc ? &c.src : nullptr;
     const SDL_FRect* dst = c.hasDst ? &c.dst : nullptr;
     switch (c.op) {
-      case Call::Op::DrawColor: SDL_SetRenderDrawColor(r, c.value[0], c.value[1], c.value[2], c.value[3]); break;
-      case Call::Op::DrawBlend: SDL_SetRenderDrawBlendMode(r, static_cast<SDL_BlendMode>(c.value[0])); break;
-      case Call::Op::Viewport: SDL_RenderSetViewport(r, src); break;
-      case Call::Op::Clip: SDL_RenderSetClipRect(r, src); break;
-      case Call::Op::Clear: SDL_RenderClear(r); break;
-      case Call::Op::ColorMod: SDL_SetTextureColorMod(c.texture, c.value[0], c.value[1], c.value[2]); break;
-      case Call::Op::AlphaMod: SDL_SetTextureAlphaMod(c.texture, c.value[0]); break;
-      case Call::Op::TextureBlend: SDL_SetTextureBlendMode(c.texture, static_cast<SDL_BlendMode>(c.value[0])); break;
+      case Call::Op::DrawColor:
+        SDL_SetRenderDrawColor(r, c.value[0], c.value[1], c.value[2], c.value[3]);
+        break;
+      case Call::Op::DrawBlend:
+        SDL_SetRenderDrawBlendMode(r, static_cast<SDL_BlendMode>(c.value[0]));
+        break;
+      case Call::Op::Viewport:
+        SDL_RenderSetViewport(r, src);
+        break;
+      case Call::Op::Clip:
+        SDL_RenderSetClipRect(r, src);
+        break;
+      case Call::Op::Clear:
+        SDL_RenderClear(r);
+        break;
+      case Call::Op::ColorMod:
+        SDL_SetTextureColorMod(c.texture, c.value[0], c.value[1], c.value[2]);
+        break;
+      case Call::Op::AlphaMod:
+        SDL_SetTextureAlphaMod(c.texture, c.value[0]);
+        break;
+      case Call::Op::TextureBlend:
+        SDL_SetTextureBlendMode(c.texture, static_cast<SDL_BlendMode>(c.value[0]));
+        break;
       case Call::Op::Copy: {
         const SDL_Rect d{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
                          static_cast<int>(c.dst.h)};
         SDL_RenderCopy(r, c.texture, src, c.hasDst ? &d : nullptr);
         break;
       }
-      case Call::Op::CopyF: SDL_RenderCopyF(r, c.texture, src, dst); break;
+      case Call::Op::CopyF:
+        SDL_RenderCopyF(r, c.texture, src, dst);
+        break;
       case Call::Op::CopyExF:
         SDL_RenderCopyExF(r, c.texture, src, dst, c.angle, nullptr, static_cast<SDL_RendererFlip>(c.flip));
         break;
-      case Call::Op::FillF: SDL_RenderFillRectF(r, dst); break;
+      case Call::Op::FillF:
+        SDL_RenderFillRectF(r, dst);
+        break;
       case Call::Op::Geometry:
         SDL_RenderGeometry(r, c.texture, rec.vertices.data() + c.first, static_cast<int>(c.vertices),
                            c.indices ? rec.indices.data() + index : nullptr, static_cast<int>(c.indices));
         index += c.indices;
         break;
-      case Call::Op::Target: SDL_SetRenderTarget(r, c.texture); break;
-      case Call::Op::Present: SDL_RenderPresent(r); break;
+      case Call::Op::Target:
+        SDL_SetRenderTarget(r, c.texture);
+        break;
+      case Call::Op::Present:
+        SDL_RenderPresent(r);
+        break;
     }
   }
 }
@@ -318,7 +355,8 @@ Work workOf(const Recording& rec, int width, int height) {
         }
         index += c.indices;
         break;
-      default: continue;
+      default:
+        continue;
     }
     w.pixels += area;
     if (c.blended) w.blendedPixels += area;
@@ -338,7 +376,8 @@ class RawSdlBaseline {
                  int height)
       : renderer_(renderer) {
     eng::sdl::FontCache fonts(assets);
-    const float sx = static_cast<float>(width) / list.design.width, sy = static_cast<float>(height) / list.design.height;
+    const float sx = static_cast<float>(width) / list.design.width,
+                sy = static_cast<float>(height) / list.design.height;
     for (const eng::backend::DrawItem& item : list.items) {
       Quad q;
       const float x0 = item.quad[0].x * sx, x1 = item.quad[2].x * sx;
@@ -443,7 +482,8 @@ void BM_RenderLevel49VsRawSdl(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   Level49 level;
   const eng::backend::DrawList& frame = level.frame();
-  eng::sdl::SdlWindow window(level.h.assets, {.title = "render bench", .width = width, .height = height, .vsync = false});
+  eng::sdl::SdlWindow window(level.h.assets,
+                             {.title = "render bench", .width = width, .height = height, .vsync = false});
   SDL_Renderer* renderer = window.ok() ? SDL_GetRenderer(window.handle()) : nullptr;
   if (!renderer) {
     state.SkipWithError("no window");

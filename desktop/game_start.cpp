@@ -39,7 +39,8 @@ void startGame(eng::Runtime& runtime, std::optional<int> level) {
   engineApp.didFinishLaunching();
   if (!level) return;
   if (*level < 1 || *level > 120) {
-    eng::logMessage(eng::LogLevel::Warn, "start", "--level " + std::to_string(*level) + " is outside 1 to 120; ignored");
+    eng::logMessage(eng::LogLevel::Warn, "start",
+                    "--level " + std::to_string(*level) + " is outside 1 to 120; ignored");
     return;
   }
   // In place of the splash: the play area of that level is the first scene.
@@ -137,7 +138,8 @@ int runWindow(const Options& options, const std::string& defaultStore) {
     if (started) {
       audio.open();
       const double interval = eng::toSeconds(runtime.stage().frameInterval());
-      std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval)));
+      std::this_thread::sleep_until(
+          last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval)));
     }
     started = true;
     last = Clock::now();
@@ -169,7 +171,8 @@ int askExitQuestion(const std::string& title) { return eng::sdl::showExitQuestio
 // Built without SDL: no painter and no window; the headless run works as everywhere.
 void installPainter(eng::headless::RecordingRenderer& renderer, eng::headless::FolderAssets&) {
   renderer.painter = [](const eng::backend::DrawList&, const std::string& path) {
-    eng::logMessage(eng::LogLevel::Warn, "shot", "shot is not available in this build (built without SDL); " + path + " not written");
+    eng::logMessage(eng::LogLevel::Warn, "shot",
+                    "shot is not available in this build (built without SDL); " + path + " not written");
     return true;  // said plainly above; the run goes on
   };
 }

@@ -24,7 +24,8 @@
 namespace {
 
 std::filesystem::path defaultStorePath() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "corvalen/store.json";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "corvalen/store.json";
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".local/share/corvalen/store.json";
   return "corvalen-store.json";
@@ -39,7 +40,8 @@ int runHeadless(const corvalen::Options& options) {
   eng::Backend backend{&assets, &renderer, &text, nullptr, &host, &entropy};
   corvalen::installPainter(renderer, assets);
 
-  const std::filesystem::path storePath = options.store.empty() ? defaultStorePath() : std::filesystem::path(options.store);
+  const std::filesystem::path storePath =
+      options.store.empty() ? defaultStorePath() : std::filesystem::path(options.store);
   eng::Runtime runtime(backend, std::make_unique<eng::Store>(storePath));
 
   std::unique_ptr<corvalen::Runner> runner;

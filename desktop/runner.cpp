@@ -166,9 +166,15 @@ void Runner::apply(const ScriptEvent& e) {
   eng::InputHub& input = runtime_.input();
   const eng::Vec2 view = stage.drawingToView({e.x, e.y});
   switch (e.kind) {
-    case ScriptEvent::Kind::Down: input.touchBegan(0, view); break;
-    case ScriptEvent::Kind::Move: input.touchMoved(0, view); break;
-    case ScriptEvent::Kind::Up: input.touchEnded(0, view); break;
+    case ScriptEvent::Kind::Down:
+      input.touchBegan(0, view);
+      break;
+    case ScriptEvent::Kind::Move:
+      input.touchMoved(0, view);
+      break;
+    case ScriptEvent::Kind::Up:
+      input.touchEnded(0, view);
+      break;
     case ScriptEvent::Kind::Tap: {
       input.touchBegan(0, view);
       ScriptEvent up = e;
@@ -199,8 +205,12 @@ void Runner::apply(const ScriptEvent& e) {
         ++failedShots_;
       }
       break;
-    case ScriptEvent::Kind::Quit: quit_ = true; break;
-    case ScriptEvent::Kind::ExitAnswer: exitAnswer_ = e.yes; break;
+    case ScriptEvent::Kind::Quit:
+      quit_ = true;
+      break;
+    case ScriptEvent::Kind::ExitAnswer:
+      exitAnswer_ = e.yes;
+      break;
   }
 }
 

@@ -19,12 +19,18 @@ struct Verb {
 };
 
 constexpr Verb kVerbs[] = {
-    {"down", ScriptEvent::Kind::Down, true},          {"move", ScriptEvent::Kind::Move, true},
-    {"up", ScriptEvent::Kind::Up, true},              {"tap", ScriptEvent::Kind::Tap, true},
-    {"back", ScriptEvent::Kind::Back, false},         {"reward", ScriptEvent::Kind::Reward, false},
-    {"background", ScriptEvent::Kind::Background, false}, {"foreground", ScriptEvent::Kind::Foreground, false},
-    {"dump", ScriptEvent::Kind::Dump, false},         {"shot", ScriptEvent::Kind::Shot, false},
-    {"quit", ScriptEvent::Kind::Quit, false},         {"exitpopup", ScriptEvent::Kind::ExitAnswer, false},
+    {"down", ScriptEvent::Kind::Down, true},
+    {"move", ScriptEvent::Kind::Move, true},
+    {"up", ScriptEvent::Kind::Up, true},
+    {"tap", ScriptEvent::Kind::Tap, true},
+    {"back", ScriptEvent::Kind::Back, false},
+    {"reward", ScriptEvent::Kind::Reward, false},
+    {"background", ScriptEvent::Kind::Background, false},
+    {"foreground", ScriptEvent::Kind::Foreground, false},
+    {"dump", ScriptEvent::Kind::Dump, false},
+    {"shot", ScriptEvent::Kind::Shot, false},
+    {"quit", ScriptEvent::Kind::Quit, false},
+    {"exitpopup", ScriptEvent::Kind::ExitAnswer, false},
 };
 
 }  // namespace

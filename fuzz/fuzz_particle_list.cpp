@@ -31,9 +31,9 @@ class OneList final : public eng::backend::Assets {
 };
 
 bool Finite(const eng::ParticleConfig& c) {
-  const float values[] = {c.duration, c.life, c.lifeVar, c.angle, c.angleVar, c.speed, c.speedVar,
-                          c.gravity.x, c.gravity.y, c.positionVar.x, c.positionVar.y, c.startSize,
-                          c.startSizeVar, c.endSize, c.rotationStart, c.rotationEnd, c.emissionRate};
+  const float values[] = {c.duration,     c.life,      c.lifeVar,       c.angle,         c.angleVar,      c.speed,
+                          c.speedVar,     c.gravity.x, c.gravity.y,     c.positionVar.x, c.positionVar.y, c.startSize,
+                          c.startSizeVar, c.endSize,   c.rotationStart, c.rotationEnd,   c.emissionRate};
   for (float v : values)
     if (!std::isfinite(v)) return false;
   for (int i = 0; i < 4; ++i)

@@ -33,7 +33,8 @@ void chunk(std::string& out, const char* type, std::string_view body) {
 std::string withRightCrcs(std::string file) {
   for (std::size_t at = 8; at + 12 <= file.size();) {
     const auto* p = reinterpret_cast<const unsigned char*>(file.data() + at);
-    const std::uint32_t length = (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+    const std::uint32_t length =
+        (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
     if (length > file.size() - at - 12) break;
     const std::uint32_t crc = libdeflate_crc32(0, file.data() + at + 4, std::size_t{length} + 4);
     std::string bytes;
@@ -51,7 +52,8 @@ std::string fromRows(const std::uint8_t* data, std::size_t size) {
   const std::size_t rowBytes = 1 + width * (alpha ? 4 : 3);
   std::string rows(reinterpret_cast<const char*>(data + 2), size - 2);
   rows.resize(rowBytes * height, '\0');
-  for (std::size_t y = 0; y < height; ++y) rows[y * rowBytes] = static_cast<char>(static_cast<unsigned char>(rows[y * rowBytes]) % 5);
+  for (std::size_t y = 0; y < height; ++y)
+    rows[y * rowBytes] = static_cast<char>(static_cast<unsigned char>(rows[y * rowBytes]) % 5);
   libdeflate_compressor* packer = libdeflate_alloc_compressor(1);
   std::string packed(libdeflate_zlib_compress_bound(packer, rows.size()), '\0');
   packed.resize(libdeflate_zlib_compress(packer, rows.data(), rows.size(), packed.data(), packed.size()));

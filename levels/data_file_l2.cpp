@@ -50,9 +50,7 @@ class Scanner {
     return integer(last) && last >= first;
   }
   // "(x, y)".
-  bool point(Point& p) {
-    return literal("(") && integer(p.x) && literal(",") && integer(p.y) && literal(")");
-  }
+  bool point(Point& p) { return literal("(") && integer(p.x) && literal(",") && integer(p.y) && literal(")"); }
 
  private:
   void skipBlanks() {

@@ -19,9 +19,12 @@ struct L3Cell {
   // The value of entry k (counted from 0) of a row of n entries.
   constexpr int valueAt(int k, int n) const {
     switch (form) {
-      case Form::Single: return values[0];
-      case Form::Run: return values[0] + (values[1] - values[0]) * k / (n - 1);
-      case Form::List: return values[static_cast<std::size_t>(k)];
+      case Form::Single:
+        return values[0];
+      case Form::Run:
+        return values[0] + (values[1] - values[0]) * k / (n - 1);
+      case Form::List:
+        return values[static_cast<std::size_t>(k)];
     }
     return 0;
   }
@@ -30,9 +33,7 @@ struct L3Cell {
 // A cell whose every entry takes v.
 constexpr L3Cell At(int v) { return {L3Cell::Form::Single, 1, {static_cast<short>(v)}}; }
 // A cell running evenly from a to b over the row's entries.
-constexpr L3Cell To(int a, int b) {
-  return {L3Cell::Form::Run, 2, {static_cast<short>(a), static_cast<short>(b)}};
-}
+constexpr L3Cell To(int a, int b) { return {L3Cell::Form::Run, 2, {static_cast<short>(a), static_cast<short>(b)}}; }
 // A cell with one value per entry of the row, in entry order.
 constexpr L3Cell List(std::initializer_list<int> vs) {
   L3Cell c{L3Cell::Form::List, 0, {}};

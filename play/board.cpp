@@ -22,7 +22,13 @@ constexpr int kHighestStartKind = 50;
 // How many consecutive ranks share one kind.
 int BlockSizeOfLevel(int level) {
   switch (level) {
-    case 10: case 17: case 19: case 22: case 35: case 36: case 58:
+    case 10:
+    case 17:
+    case 19:
+    case 22:
+    case 35:
+    case 36:
+    case 58:
       return 12;
     default:
       return (level == 12 || level >= 14) ? 9 : 6;

@@ -7,9 +7,9 @@
 #include "levels/tile_counts.hpp"
 #include "play/permutation.hpp"
 #include "play/play_area.hpp"
+#include "screens/popup_frame.hpp"
 #include "screens/reward_screen.hpp"
 #include "screens/setting_screen.hpp"
-#include "screens/popup_frame.hpp"
 
 namespace {
 
@@ -59,12 +59,14 @@ void PlayArea::onTouchEnded(const eng::Touch& touch) {
     Tap_Sound();
     Touch_Disable();
     scheduleOnce<&PlayArea::Touch_Enable>(kPopupButtonLockSeconds);
-    PressAnimation(*settingsButton, rx, ry, [this] { addChild(BuildLayer<Setting_Screen>(), kPopupZ); }, self);
+    PressAnimation(
+        *settingsButton, rx, ry, [this] { addChild(BuildLayer<Setting_Screen>(), kPopupZ); }, self);
   } else if (Hit(giftButton, touchPoint)) {
     Tap_Sound();
     Touch_Disable();
     scheduleOnce<&PlayArea::Touch_Enable>(kPopupButtonLockSeconds);
-    PressAnimation(*giftButton, rx, ry, [this] { addChild(BuildLayer<RewardScreen>(), kPopupZ); }, self);
+    PressAnimation(
+        *giftButton, rx, ry, [this] { addChild(BuildLayer<RewardScreen>(), kPopupZ); }, self);
   }
 }
 

@@ -98,7 +98,8 @@ void CoverTiles(int n, const eng::Vec2* centre, const eng::Rect* box, const bool
   for (int i = n; i >= 2; --i) {
     if (!covers[i]) continue;
     const eng::Rect& b = box[i];
-    const int c0 = std::max(columnOf(b.minX() - kGridMargin), 0), c1 = std::min(columnOf(b.maxX() + kGridMargin), columns - 1);
+    const int c0 = std::max(columnOf(b.minX() - kGridMargin), 0),
+              c1 = std::min(columnOf(b.maxX() + kGridMargin), columns - 1);
     const int r0 = std::max(rowOf(b.minY() - kGridMargin), 0), r1 = std::min(rowOf(b.maxY() + kGridMargin), rows - 1);
     for (int r = r0; r <= r1; ++r) {
       for (int c = c0; c <= c1; ++c) {

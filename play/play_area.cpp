@@ -10,8 +10,8 @@
 #include "screens/instruction_popup.hpp"
 #include "screens/level_screen.hpp"
 #include "screens/main_screen.hpp"
-#include "screens/theme_selection.hpp"
 #include "screens/popup_frame.hpp"
+#include "screens/theme_selection.hpp"
 
 namespace {
 

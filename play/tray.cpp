@@ -100,9 +100,8 @@ void PlayArea::TileCheckCondition() {
     Touch_Disable();
     scheduleOnce<&PlayArea::Touch_Enable>(kTripleLockSeconds);
     scheduleOnce<&PlayArea::PanelArrange>(kTripleLockSeconds);
-    runAction(eng::sequence({eng::delay(kVanishDelaySeconds), eng::call([] {
-                               eng::audio::playEffect("Tile_Cut.mp3", false, 1.0f, 0.0f, 1.0f);
-                             })}));
+    runAction(eng::sequence({eng::delay(kVanishDelaySeconds),
+                             eng::call([] { eng::audio::playEffect("Tile_Cut.mp3", false, 1.0f, 0.0f, 1.0f); })}));
     return;
   }
 }

@@ -13,9 +13,12 @@ constexpr double kGetGrowSeconds = 0.2;
 // first (undo, level 6).
 const char* InstructionPageOfLevel(int level) {
   switch (level) {
-    case 7: return "QX_PA_instruction_2.png";
-    case 8: return "QX_PA_instruction_3.png";
-    default: return "QX_PA_instruction_1.png";
+    case 7:
+      return "QX_PA_instruction_2.png";
+    case 8:
+      return "QX_PA_instruction_3.png";
+    default:
+      return "QX_PA_instruction_1.png";
   }
 }
 
@@ -50,7 +53,8 @@ bool Instruction_Popup::init() {
   buttons->setPosition(0, 0);
   popupRoot->addChild(buttons);
   buttonMenu = buttons.get();
-  get->runAction(eng::sequence({eng::delay(kGetDelaySeconds), eng::easeBackOut(eng::scaleTo(kGetGrowSeconds, sx, sy))}));
+  get->runAction(
+      eng::sequence({eng::delay(kGetDelaySeconds), eng::easeBackOut(eng::scaleTo(kGetGrowSeconds, sx, sy))}));
 
   CommonTail();
   return true;
@@ -63,6 +67,6 @@ void Instruction_Popup::onKeyReleased(eng::KeyCode key) {
 void Instruction_Popup::CallYes() {
   Tap_Sound();
   // The clean-up of the removal stops a second press's animation, so the popup goes once.
-  PressAnimation(*getButton, DesignScaleX(), DesignScaleY(), [this] { ClosePopup(); },
-                 eng::RefPtr<eng::Ref>(this));
+  PressAnimation(
+      *getButton, DesignScaleX(), DesignScaleY(), [this] { ClosePopup(); }, eng::RefPtr<eng::Ref>(this));
 }

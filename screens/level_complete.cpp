@@ -61,10 +61,12 @@ bool LevelComplete::init() {
   popupPanel = panel.get();
 
   std::vector<eng::RefPtr<eng::MenuItemImage>> items;
-  nextButton = AddButton(items, "QX_LCS_NEXT.png", [this] { CallNext(); }, 387 * sx, 423 * sy);
+  nextButton = AddButton(
+      items, "QX_LCS_NEXT.png", [this] { CallNext(); }, 387 * sx, 423 * sy);
   nextButton->setScale(sx, sy);
   // Claim lies above Next at the same place; at scale 0 it is hidden and takes no taps.
-  claimButton = AddButton(items, "QX_LCS_Claim.png", [this] { CallClaim(); }, 387 * sx, 423 * sy);
+  claimButton = AddButton(
+      items, "QX_LCS_Claim.png", [this] { CallClaim(); }, 387 * sx, 423 * sy);
   claimButton->setScale(0);
 
   char text[32];
@@ -145,8 +147,8 @@ void LevelComplete::onKeyReleased(eng::KeyCode key) {
 
 void LevelComplete::CallNext() {
   Tap_Sound();
-  PressAnimation(*nextButton, DesignScaleX(), DesignScaleY(), [this] { GoNextLevel(); },
-                 eng::RefPtr<eng::Ref>(this));
+  PressAnimation(
+      *nextButton, DesignScaleX(), DesignScaleY(), [this] { GoNextLevel(); }, eng::RefPtr<eng::Ref>(this));
 }
 
 void LevelComplete::GoNextLevel() {
@@ -158,8 +160,8 @@ void LevelComplete::CallClaim() {
   Touch_Disable();
   scheduleOnce<&LevelComplete::Touch_Enable>(kClaimLockSeconds);
   RewardGet = true;
-  PressAnimation(*claimButton, DesignScaleX(), DesignScaleY(), [this] { OpenGiftPopup(); },
-                 eng::RefPtr<eng::Ref>(this));
+  PressAnimation(
+      *claimButton, DesignScaleX(), DesignScaleY(), [this] { OpenGiftPopup(); }, eng::RefPtr<eng::Ref>(this));
 }
 
 void LevelComplete::OpenGiftPopup() { addChild(RewardScreen::create(RewardScreen::Mode::Claim), kTopPopupZ); }

@@ -29,8 +29,8 @@ bool LevelFailed::init() {
   restart->setScale(0);
   restartButton = restart.get();
 
-  eng::RefPtr<eng::Label> message = eng::Label::createTtf("Restart the current level", kGameFont,
-                                                          kMessageSize, {}, eng::HAlign::Center, eng::VAlign::Center);
+  eng::RefPtr<eng::Label> message = eng::Label::createTtf("Restart the current level", kGameFont, kMessageSize, {},
+                                                          eng::HAlign::Center, eng::VAlign::Center);
   message->setPosition(384 * sx, 542 * sy);
   message->setScale(sx, sy);
   message->setTextColor({66, 34, 6});
@@ -57,8 +57,8 @@ void LevelFailed::onKeyReleased(eng::KeyCode key) {
 
 void LevelFailed::CallRestart() {
   Tap_Sound();
-  PressAnimation(*restartButton, DesignScaleX(), DesignScaleY(), [this] { ReplayLevel(); },
-                 eng::RefPtr<eng::Ref>(this));
+  PressAnimation(
+      *restartButton, DesignScaleX(), DesignScaleY(), [this] { ReplayLevel(); }, eng::RefPtr<eng::Ref>(this));
 }
 
 void LevelFailed::ReplayLevel() { eng::Runtime::get().stage().replaceScene(PlayArea::createScene()); }

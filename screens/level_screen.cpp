@@ -47,10 +47,9 @@ struct ScrollStep {
 
 // The first bound the highest unlocked level does not exceed gives the percent.
 constexpr ScrollStep kInitialScroll[] = {
-    {4, 0},    {8, 3},    {12, 7},   {16, 11},  {20, 14},  {24, 18},  {28, 22},
-    {32, 26},  {36, 29},  {40, 33},  {44, 37},  {48, 41},  {52, 44},  {56, 48},
-    {60, 52},  {64, 55},  {68, 59},  {72, 63},  {76, 67},  {80, 71},  {84, 74},
-    {88, 78},  {92, 82},  {96, 86},  {100, 89}, {104, 93}, {108, 97}, {120, 100},
+    {4, 0},   {8, 3},   {12, 7},  {16, 11}, {20, 14},  {24, 18},  {28, 22},  {32, 26},   {36, 29}, {40, 33},
+    {44, 37}, {48, 41}, {52, 44}, {56, 48}, {60, 52},  {64, 55},  {68, 59},  {72, 63},   {76, 67}, {80, 71},
+    {84, 74}, {88, 78}, {92, 82}, {96, 86}, {100, 89}, {104, 93}, {108, 97}, {120, 100},
 };
 
 eng::Sprite* AddSprite(eng::Node& parent, const char* image, float x, float y, float sx, float sy) {
@@ -68,9 +67,9 @@ int Trunc(double v) { return static_cast<int>(v); }
 int UsableLevelOpen(int stored) {
   const int usable = std::clamp(stored, 1, LevelScreen::kAllLevelsOpen);
   if (usable != stored) {
-    eng::logMessage(eng::LogLevel::Warn, "levels",
-                    "stored LevelOpen " + std::to_string(stored) + " is outside 1 to 121; using " +
-                        std::to_string(usable));
+    eng::logMessage(
+        eng::LogLevel::Warn, "levels",
+        "stored LevelOpen " + std::to_string(stored) + " is outside 1 to 121; using " + std::to_string(usable));
   }
   return usable;
 }

@@ -32,9 +32,9 @@ eng::Sprite* AddSprite(eng::Node& parent, const char* image, float x, float y, f
 
 // Idle pulse: wait, shrink to 0.9 of the rest scale, grow back; endlessly.
 void StartPulse(eng::Node& node, float restX, float restY, double waitSeconds, double halfSeconds) {
-  node.runAction(eng::repeatForever(eng::sequence({eng::delay(waitSeconds),
-                                                   eng::scaleTo(halfSeconds, PressedScale(restX), PressedScale(restY)),
-                                                   eng::scaleTo(halfSeconds, restX, restY)})));
+  node.runAction(eng::repeatForever(
+      eng::sequence({eng::delay(waitSeconds), eng::scaleTo(halfSeconds, PressedScale(restX), PressedScale(restY)),
+                     eng::scaleTo(halfSeconds, restX, restY)})));
 }
 
 }  // namespace

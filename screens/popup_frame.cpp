@@ -59,10 +59,9 @@ void PopupLayer::BuildFrame(const PopupFrame& frame) {
       break;
     case PopupFrame::Opening::PopIn:
       root->setScale(0);
-      root->runAction(eng::sequence(
-          {eng::scaleTo(kPopStepSeconds, PopupRootScaleX(static_cast<float>(kPopOvershoot)),
-                        PopupRootScaleY(static_cast<float>(kPopOvershoot))),
-           eng::scaleTo(kPopStepSeconds, fx, fy)}));
+      root->runAction(eng::sequence({eng::scaleTo(kPopStepSeconds, PopupRootScaleX(static_cast<float>(kPopOvershoot)),
+                                                  PopupRootScaleY(static_cast<float>(kPopOvershoot))),
+                                     eng::scaleTo(kPopStepSeconds, fx, fy)}));
       break;
     case PopupFrame::Opening::None:
       root->setScale(fx, fy);

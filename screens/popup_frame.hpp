@@ -9,7 +9,7 @@
 // One row of the popup frame table.
 struct PopupFrame {
   enum class Opening { None, SlideDown, PopIn, Raised };
-  float scale;             // F: the root's scale is (F, F x Scale_XY)
+  float scale;  // F: the root's scale is (F, F x Scale_XY)
   Opening opening;
   std::uint8_t dimmerOpacity;
   enum class Dimmer { OnRoot, OnPopup, None } dimmer;

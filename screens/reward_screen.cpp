@@ -111,9 +111,12 @@ bool RewardScreen::init() {
   rewardText->setVisible(false);
   giftBox = AddSprite(*popupRoot, "RS_GiftBox_1.png", 397 * sx, 566 * sy, sx, sy);
 
-  eng::RefPtr<eng::MenuItemImage> watch = Button(type.watchImage, [this] { Replace_Video(); }, 387 * sx, 249 * sy);
-  eng::RefPtr<eng::MenuItemImage> close = Button("RS_Close.png", [this] { CloseAction(); }, 383 * sx, 157 * sy);
-  eng::RefPtr<eng::MenuItemImage> claim = Button("RS_Claim.png", [this] { ClaimAction(); }, 387 * sx, 249 * sy);
+  eng::RefPtr<eng::MenuItemImage> watch = Button(
+      type.watchImage, [this] { Replace_Video(); }, 387 * sx, 249 * sy);
+  eng::RefPtr<eng::MenuItemImage> close = Button(
+      "RS_Close.png", [this] { CloseAction(); }, 383 * sx, 157 * sy);
+  eng::RefPtr<eng::MenuItemImage> claim = Button(
+      "RS_Claim.png", [this] { ClaimAction(); }, 387 * sx, 249 * sy);
   watchButton = watch.get();
   closeButton = close.get();
   claimButton = claim.get();

@@ -67,8 +67,8 @@ void Setting_Screen::Press(eng::MenuItemImage* button, void (Setting_Screen::*ac
   pressUnderWay = true;
   Tap_Sound();
   if (alsoPlay) PlayOnce(alsoPlay);
-  PressAnimation(*button, DesignScaleX(), DesignScaleY(), [this, action] { (this->*action)(); },
-                 eng::RefPtr<eng::Ref>(this));
+  PressAnimation(
+      *button, DesignScaleX(), DesignScaleY(), [this, action] { (this->*action)(); }, eng::RefPtr<eng::Ref>(this));
 }
 
 void Setting_Screen::ContinueAction() { Press(continueButton, &Setting_Screen::CloseSettings); }

@@ -108,8 +108,8 @@ void Theme_Selection::onButtonClick(eng::ImageButton& sender, eng::ButtonEvent e
   eng::logLine("Button clicked ENDED");
   const int n = sender.tag() % 100;
   if (n == kThemeCloseTag) {
-    PressAnimation(*closeButton, DesignScaleX(), DesignScaleY(), [this] { CloseThemePicker(); },
-                   eng::RefPtr<eng::Ref>(this));
+    PressAnimation(
+        *closeButton, DesignScaleX(), DesignScaleY(), [this] { CloseThemePicker(); }, eng::RefPtr<eng::Ref>(this));
   } else if (!IsTheme(n)) {
     return;
   } else if (themeItem[n]->opacity() == kLockedOpacity) {
@@ -139,8 +139,8 @@ void Theme_Selection::GrantReward() {
   eng::ImageButton* granted = themeItem[SelectedTheme];
   granted->setScale(0);
   const float restX = DesignScaleX(), restY = DesignScaleY();
-  granted->runAction(eng::sequence(
-      {eng::delay(kGrantWaitSeconds), eng::easeBackOut(eng::scaleTo(kGrantGrowSeconds, restX, restY))}));
+  granted->runAction(
+      eng::sequence({eng::delay(kGrantWaitSeconds), eng::easeBackOut(eng::scaleTo(kGrantGrowSeconds, restX, restY))}));
   granted->runAction(eng::sequence(
       {eng::delay(kGrantWaitSeconds), eng::call([this] { SparkleSelectedTheme(); }, eng::RefPtr<eng::Ref>(this))}));
 }

@@ -17,9 +17,9 @@ int main(int, char**) {
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 768, 1024};
   const double room = std::min(0.9 * usable.w / 768.0, 0.9 * usable.h / 1024.0);
   const double factor = std::clamp(std::floor(room * 8.0) / 8.0, 0.25, 1.0);
-  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        static_cast<int>(768 * factor), static_cast<int>(1024 * factor),
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window =
+      SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(768 * factor),
+                       static_cast<int>(1024 * factor), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());
     return 1;

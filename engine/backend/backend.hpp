@@ -68,14 +68,14 @@ inline constexpr TextureId kTextureTableLimit = TextureId{1} << 16;
 struct DrawItem {
   enum class Kind : std::uint8_t { Image, Text, Fill } kind = Kind::Image;
   TextureId texture = kNoTexture;  // the image's handle (Image)
-  std::string_view source;       // image file (Image, for logs and shots) or text (Text)
+  std::string_view source;         // image file (Image, for logs and shots) or text (Text)
   const TextStyle* style = nullptr;
-  Vec2 quad[4];                  // lower-left, lower-right, upper-right, upper-left of the content
+  Vec2 quad[4];                          // lower-left, lower-right, upper-right, upper-left of the content
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // part of the image, 0..1 from its top-left corner
   std::uint8_t opacity = 255;
-  Color3B tint{255, 255, 255};   // colour of a Fill, modulation of an Image
+  Color3B tint{255, 255, 255};  // colour of a Fill, modulation of an Image
   float globalZ = 0;
-  int clip = -1;                 // index into DrawList::clips, -1 = none
+  int clip = -1;  // index into DrawList::clips, -1 = none
 };
 
 // A frame as drawn: items in drawing order (last drawn on top).
@@ -120,8 +120,7 @@ class HostIo {
  public:
   virtual ~HostIo() = default;
   // Calls a static host method; false when the class or method cannot be found.
-  virtual bool callStaticVoid(std::string_view classPath, std::string_view method,
-                              std::string_view signature) = 0;
+  virtual bool callStaticVoid(std::string_view classPath, std::string_view method, std::string_view signature) = 0;
   // Opens an address in the system browser or store.
   virtual bool openUrl(std::string_view address) = 0;
 };
@@ -130,8 +129,8 @@ class HostIo {
 class Entropy {
  public:
   virtual ~Entropy() = default;
-  virtual std::uint32_t arc4() = 0;      // the system's 32-bit source
-  virtual int range(int lo, int hi) = 0; // uniform in the closed range [lo, hi]
+  virtual std::uint32_t arc4() = 0;       // the system's 32-bit source
+  virtual int range(int lo, int hi) = 0;  // uniform in the closed range [lo, hi]
 };
 
 }  // namespace eng::backend

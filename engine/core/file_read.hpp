@@ -9,9 +9,9 @@ namespace eng {
 struct FileRead {
   enum class Status { Ok, Missing, NotRegular, TooLarge, Failed };
   Status status = Status::Failed;
-  std::string bytes;    // for Ok: the whole file
-  int error = 0;        // for Failed: the errno
-  unsigned mode = 0;    // for NotRegular: the file's st_mode
+  std::string bytes;  // for Ok: the whole file
+  int error = 0;      // for Failed: the errno
+  unsigned mode = 0;  // for NotRegular: the file's st_mode
 };
 
 // Reads a regular file of at most maxBytes. Anything else fails without reading: the open is

@@ -13,8 +13,8 @@ std::optional<Affine> Affine::inverse() const {
 }
 
 Rect transformRect(const Rect& r, const Affine& t) {
-  const Vec2 p[4] = {t.apply({r.minX(), r.minY()}), t.apply({r.maxX(), r.minY()}),
-                     t.apply({r.minX(), r.maxY()}), t.apply({r.maxX(), r.maxY()})};
+  const Vec2 p[4] = {t.apply({r.minX(), r.minY()}), t.apply({r.maxX(), r.minY()}), t.apply({r.minX(), r.maxY()}),
+                     t.apply({r.maxX(), r.maxY()})};
   float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
   for (const Vec2& q : p) {
     x0 = std::min(x0, q.x);

@@ -45,7 +45,7 @@ struct Affine {
   }
   // this after other: (this * other)(p) = this(other(p)).
   Affine operator*(const Affine& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
             b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   // Empty when the map is singular (a scale of 0 on the way).

@@ -93,7 +93,8 @@ void InputHub::walk(Node* n) {
   std::size_t i = from;
   // Indices, not iterators: the walk below appends to the same buffer.
   for (; i < to && walkBuffer_[i]->localZOrder() < 0; ++i) walk(walkBuffer_[i]);
-  if (std::binary_search(owners_.begin(), owners_.end(), n, std::less<const Node*>())) ranked_.push_back({n, n->globalZOrder(), drawnCount_});
+  if (std::binary_search(owners_.begin(), owners_.end(), n, std::less<const Node*>()))
+    ranked_.push_back({n, n->globalZOrder(), drawnCount_});
   ++drawnCount_;
   for (; i < to; ++i) walk(walkBuffer_[i]);
   walkBuffer_.resize(from);

@@ -114,7 +114,8 @@ void DrawContext::finish() {
     // The held items all go after the others: only they are ordered.
     const std::size_t base = items.size();
     items.insert(items.end(), apart_.begin(), apart_.end());
-    if (orderByZ(items, base, out)) std::copy(out.begin(), out.end(), items.begin() + static_cast<std::ptrdiff_t>(base));
+    if (orderByZ(items, base, out))
+      std::copy(out.begin(), out.end(), items.begin() + static_cast<std::ptrdiff_t>(base));
   } else {
     // Some go before the others, or are not numbers: the frame in visit order, ordered whole.
     out.clear();

@@ -5,8 +5,7 @@
 
 namespace eng {
 
-RefPtr<Label> Label::createTtf(std::string_view text, std::string_view font, float size, Size box, HAlign h,
-                               VAlign v) {
+RefPtr<Label> Label::createTtf(std::string_view text, std::string_view font, float size, Size box, HAlign h, VAlign v) {
   RefPtr<Label> l(new Label());
   l->text_ = std::string(text);
   l->style_.font = std::string(font);

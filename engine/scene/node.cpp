@@ -165,8 +165,7 @@ void Node::update(float) {}
 std::string Node::className() const {
   const char* mangled = typeid(*this).name();
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                   std::free);
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
   std::string name = status == 0 && demangled ? demangled.get() : mangled;
   if (auto pos = name.rfind("::"); pos != std::string::npos) name.erase(0, pos + 2);
   return name;

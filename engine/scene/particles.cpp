@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "engine/backend/backend.hpp"
 #include "engine/core/log.hpp"

@@ -67,7 +67,7 @@ void VScrollView::onEnter() {
   Node::onEnter();
   scheduleUpdate();
   listenToTouches<&VScrollView::began, &VScrollView::moved, &VScrollView::ended, &VScrollView::cancelled>(this,
-                                                                                                     listening_);
+                                                                                                          listening_);
 }
 
 void VScrollView::cleanup() {

@@ -23,9 +23,7 @@ const std::string& Sprite::image() const {
   return texture_ ? texture_->name : none;
 }
 
-void Sprite::draw(DrawContext& ctx, const Affine& world) {
-  drawTexture(ctx, world, contentSize(), 0, 0, 1, 1);
-}
+void Sprite::draw(DrawContext& ctx, const Affine& world) { drawTexture(ctx, world, contentSize(), 0, 0, 1, 1); }
 
 void Sprite::drawTexture(DrawContext& ctx, const Affine& world, Size size, float u0, float v0, float u1, float v1) {
   if (!texture_ || texture_->missing || size.width <= 0 || size.height <= 0) return;

@@ -1,8 +1,8 @@
 #include "engine/services/runtime.hpp"
 
 #include <cstdio>
-#include <initializer_list>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include "engine/core/log.hpp"
@@ -54,9 +54,14 @@ Runtime::Runtime(Backend backend, std::unique_ptr<Store> store)
   // A failed flush is not traced: its log line says what happened.
   store_->setObserver([this](const StoreEvent& e) {
     switch (e.kind) {
-      case StoreEvent::Kind::Write: emit("store", joined({e.key, "=", e.value})); break;
-      case StoreEvent::Kind::Flush: emit("store", "flush"); break;
-      case StoreEvent::Kind::FlushFailed: break;
+      case StoreEvent::Kind::Write:
+        emit("store", joined({e.key, "=", e.value}));
+        break;
+      case StoreEvent::Kind::Flush:
+        emit("store", "flush");
+        break;
+      case StoreEvent::Kind::FlushFailed:
+        break;
     }
   });
 }
@@ -88,9 +93,9 @@ void Runtime::emit(std::string_view word, std::string_view text) {
 }  // namespace eng
 
 // Audio, host and random services forward to the backend and report to the trace.
+#include "engine/core/random.hpp"
 #include "engine/services/audio.hpp"
 #include "engine/services/host.hpp"
-#include "engine/core/random.hpp"
 
 namespace eng::audio {
 

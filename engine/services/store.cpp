@@ -50,8 +50,12 @@ LoadAttempt tryLoad(const fs::path& path) {
   fs::path keptAs;
   std::string asideError;
   switch (keepStoreFileAside(path, keptAs, asideError)) {
-    case KeptAside::Kept: out.problem += "; kept it as " + quotedPath(keptAs); break;
-    case KeptAside::Gone: out.problem += "; it has since disappeared"; break;
+    case KeptAside::Kept:
+      out.problem += "; kept it as " + quotedPath(keptAs);
+      break;
+    case KeptAside::Gone:
+      out.problem += "; it has since disappeared";
+      break;
     case KeptAside::Failed:
       out.problem += "; " + asideError;
       out.blocked = true;
@@ -81,21 +85,23 @@ void Store::load() {
   } else {
     bak = tryLoad(backup);
     using State = DurableStoreFile::State;
-    files_.setStates(main.blocked ? State::Blocked : State::Absent,
-                     bak.status == LoadAttempt::Status::Loaded ? State::Good
-                     : bak.blocked                             ? State::Blocked
-                                                               : State::Absent);
+    files_.setStates(main.blocked ? State::Blocked : State::Absent, bak.status == LoadAttempt::Status::Loaded
+                                                                        ? State::Good
+                                                                    : bak.blocked ? State::Blocked
+                                                                                  : State::Absent);
     const bool mainMissing = main.status == LoadAttempt::Status::Missing;
     if (bak.status == LoadAttempt::Status::Loaded) {
       entries_ = std::move(bak.entries);
       foreign_ = std::move(bak.foreign);
       if (mainMissing) {
-        logMessage(LogLevel::Info, kTag, "store file " + quotedPath(file) + " is missing; loaded the backup " + quotedPath(backup));
+        logMessage(LogLevel::Info, kTag,
+                   "store file " + quotedPath(file) + " is missing; loaded the backup " + quotedPath(backup));
       } else {
         logMessage(LogLevel::Warn, kTag, "store file " + main.problem + "; loaded the backup " + quotedPath(backup));
       }
     } else if (!mainMissing || bak.status != LoadAttempt::Status::Missing) {
-      const std::string mainText = mainMissing ? "store file " + quotedPath(file) + " is missing" : "store file " + main.problem;
+      const std::string mainText =
+          mainMissing ? "store file " + quotedPath(file) + " is missing" : "store file " + main.problem;
       const std::string bakText = bak.status == LoadAttempt::Status::Missing
                                       ? "there is no backup " + quotedPath(backup)
                                       : "backup " + bak.problem;
@@ -107,8 +113,9 @@ void Store::load() {
   for (std::size_t i = 0; i < used.notes.size() && i < kMaxNotes; ++i)
     logMessage(LogLevel::Warn, kTag, "store file " + quotedPath(used.path) + ": " + used.notes[i]);
   if (used.notes.size() > kMaxNotes)
-    logMessage(LogLevel::Warn, kTag,
-               "store file: " + std::to_string(used.notes.size() - kMaxNotes) + " more keys skipped or dropped as above");
+    logMessage(
+        LogLevel::Warn, kTag,
+        "store file: " + std::to_string(used.notes.size() - kMaxNotes) + " more keys skipped or dropped as above");
 }
 
 bool Store::getBool(std::string_view key, bool fallback) const {
@@ -181,8 +188,9 @@ bool Store::save() {
     rendered = renderStore(entries_, nullptr);
   }
   for (const std::string& key : rendered.badKeys) {
-    logMessage(LogLevel::Warn, kTag,
-               "key " + printableKey(key) + " is not valid UTF-8; left out of " + quotedPath(file) + " (kept in memory)");
+    logMessage(
+        LogLevel::Warn, kTag,
+        "key " + printableKey(key) + " is not valid UTF-8; left out of " + quotedPath(file) + " (kept in memory)");
   }
   if (rendered.text.size() > kMaxStoreFileBytes) {
     logMessage(LogLevel::Error, kTag,

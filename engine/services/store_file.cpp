@@ -166,7 +166,7 @@ StoreFileRead readStoreFile(const fs::path& path, std::size_t maxBytes, std::str
 // link() fails on an existing name, where rename() would replace it; a store path that names a
 // device node (/dev/zero) names a device of the system, not a file of ours.
 KeptAside keepStoreFileAside(const fs::path& file, fs::path& keptAs, std::string& error) {
-  if (struct stat st {}; ::lstat(file.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))) {
+  if (struct stat st{}; ::lstat(file.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))) {
     error = std::string("it is ") + fileKindOf(st.st_mode) + ", which the store leaves where it is";
     return KeptAside::Failed;
   }
@@ -230,9 +230,14 @@ void removeStaleTemps(const fs::path& file) {
       fs::path keptAs;
       std::string error;
       switch (keepStoreFileAside(path, keptAs, error)) {
-        case KeptAside::Kept: logMessage(LogLevel::Warn, kTag, "kept " + what + " aside as " + quotedPath(keptAs)); break;
-        case KeptAside::Gone: break;
-        case KeptAside::Failed: logMessage(LogLevel::Warn, kTag, "cannot move " + what + ": " + error); break;
+        case KeptAside::Kept:
+          logMessage(LogLevel::Warn, kTag, "kept " + what + " aside as " + quotedPath(keptAs));
+          break;
+        case KeptAside::Gone:
+          break;
+        case KeptAside::Failed:
+          logMessage(LogLevel::Warn, kTag, "cannot move " + what + ": " + error);
+          break;
       }
       continue;
     }
@@ -260,7 +265,8 @@ bool DurableStoreFile::write(std::string_view text) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) {
-    logMessage(LogLevel::Error, kTag, "cannot create folder " + quotedPath(dir) + ": " + ec.message() + "; store not saved");
+    logMessage(LogLevel::Error, kTag,
+               "cannot create folder " + quotedPath(dir) + ": " + ec.message() + "; store not saved");
     return false;
   }
 
@@ -271,9 +277,11 @@ bool DurableStoreFile::write(std::string_view text) {
     fs::path keptAs;
     switch (keepStoreFileAside(main_, keptAs, error)) {
       case KeptAside::Kept:
-        logMessage(LogLevel::Warn, kTag, "kept the unreadable store file " + quotedPath(main_) + " as " + quotedPath(keptAs));
+        logMessage(LogLevel::Warn, kTag,
+                   "kept the unreadable store file " + quotedPath(main_) + " as " + quotedPath(keptAs));
         break;
-      case KeptAside::Gone: break;
+      case KeptAside::Gone:
+        break;
       case KeptAside::Failed:
         logMessage(LogLevel::Error, kTag,
                    "store file " + quotedPath(main_) + " could not be loaded and " + error + "; store not saved");
@@ -296,7 +304,8 @@ bool DurableStoreFile::write(std::string_view text) {
 
   if (::rename(temp.c_str(), main_.c_str()) != 0) {
     logMessage(LogLevel::Error, kTag,
-               "cannot rename " + quotedPath(temp) + " to " + quotedPath(main_) + ": " + errorText(errno) + "; store not saved");
+               "cannot rename " + quotedPath(temp) + " to " + quotedPath(main_) + ": " + errorText(errno) +
+                   "; store not saved");
     ::unlink(temp.c_str());
     return false;
   }
@@ -316,7 +325,8 @@ void DurableStoreFile::refreshBackup() {
     fs::path keptAs;
     std::string error;
     if (keepStoreFileAside(backup, keptAs, error) == KeptAside::Failed) {
-      logMessage(LogLevel::Warn, kTag, "backup " + quotedPath(backup) + " could not be loaded and " + error + "; left as it is");
+      logMessage(LogLevel::Warn, kTag,
+                 "backup " + quotedPath(backup) + " could not be loaded and " + error + "; left as it is");
       return;
     }
     backupState_ = State::Absent;
@@ -334,7 +344,8 @@ void DurableStoreFile::refreshBackup() {
       backupState_ = State::Good;
       return;
     }
-    logMessage(LogLevel::Warn, kTag, "cannot rename " + quotedPath(fresh) + " to " + quotedPath(backup) + ": " + errorText(errno));
+    logMessage(LogLevel::Warn, kTag,
+               "cannot rename " + quotedPath(fresh) + " to " + quotedPath(backup) + ": " + errorText(errno));
     ::unlink(fresh.c_str());
     return;
   }
@@ -344,7 +355,8 @@ void DurableStoreFile::refreshBackup() {
     mainState_ = State::Absent;
     return;
   }
-  logMessage(LogLevel::Warn, kTag, "cannot keep " + quotedPath(main_) + " as the backup " + quotedPath(backup) + ": " + errorText(err));
+  logMessage(LogLevel::Warn, kTag,
+             "cannot keep " + quotedPath(main_) + " as the backup " + quotedPath(backup) + ": " + errorText(err));
 }
 
 }  // namespace eng

@@ -50,7 +50,9 @@ class StoreReader final : public nlohmann::json_sax<json> {
     out_.entries.insert_or_assign(key_, value);
     return true;
   }
-  bool number_integer(number_integer_t n) override { return integer(n >= INT_MIN && n <= INT_MAX, n, std::to_string(n)); }
+  bool number_integer(number_integer_t n) override {
+    return integer(n >= INT_MIN && n <= INT_MAX, n, std::to_string(n));
+  }
   bool number_unsigned(number_unsigned_t n) override {
     return integer(n <= static_cast<number_unsigned_t>(INT_MAX), static_cast<number_integer_t>(n), std::to_string(n));
   }
@@ -126,8 +128,9 @@ class StoreReader final : public nlohmann::json_sax<json> {
     drop_ = Drop::None;
     if (const auto it = overflowed_.find(key); it != overflowed_.end()) {
       drop_ = Drop::Overflowed;
-      out_.notes.push_back("dropped key " + printableKey(key_) + ": it holds " + shortened(it->second) +
-                           ", a number beyond the range of a double (the game cannot read it; it is left out of the file)");
+      out_.notes.push_back(
+          "dropped key " + printableKey(key_) + ": it holds " + shortened(it->second) +
+          ", a number beyond the range of a double (the game cannot read it; it is left out of the file)");
     }
   }
   bool open(char bracket) {

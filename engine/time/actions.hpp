@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/memory_pool.hpp"
 #include "engine/core/geometry.hpp"
+#include "engine/core/memory_pool.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/time.hpp"
 

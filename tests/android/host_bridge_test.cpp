@@ -257,8 +257,8 @@ TEST_F(HostBridge, FailedRequestsAreLoggedNoOps) {
     const char* classPath;
     const char* method;
     const char* signature;
-    bool made;               // what callStaticVoid returns
-    const char* logMentions; // the one log line says this
+    bool made;                // what callStaticVoid returns
+    const char* logMentions;  // the one log line says this
   };
   std::string dotted = kHostClass;
   std::replace(dotted.begin(), dotted.end(), '/', '.');
@@ -338,7 +338,10 @@ TEST_F(HostBridge, LinksReachJavaAsUtf16) {
       {"ascii", "https://example.org/store?id=Corvalen+Games", u"https://example.org/store?id=Corvalen+Games", 0},
       {"two- and four-byte characters", "https://example.org/caf\xC3\xA9/\xF0\x9F\x8E\xB2",
        u"https://example.org/caf\u00E9/\U0001F3B2", 0},
-      {"stray and cut-short bytes", "a\xFF" "b\xC3", u"a\uFFFDb\uFFFD", 1},
+      {"stray and cut-short bytes",
+       "a\xFF"
+       "b\xC3",
+       u"a\uFFFDb\uFFFD", 1},
       {"overlong slash and encoded surrogate", "\xC0\xAF|\xED\xA0\x80", u"\uFFFD\uFFFD|\uFFFD\uFFFD\uFFFD", 1},
   };
   ASSERT_NE(CurrentGameApplication(), nullptr) << "JNI_OnLoad did not start the application";

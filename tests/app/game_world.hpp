@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/globals.hpp"
-#include "tests/app/shared_state.hpp"
 #include "engine/backend/headless/harness.hpp"
 #include "engine/services/store.hpp"
+#include "tests/app/shared_state.hpp"
 
 namespace test {
 

@@ -17,7 +17,7 @@ class StartUp : public test::GameWorld {
   StartUp() {
     h.store().setObserver([this](const eng::StoreEvent& e) {
       writes.push_back(e.kind == eng::StoreEvent::Kind::Flush ? "flush"
-                                                               : std::string(e.key) + "=" + std::string(e.value));
+                                                              : std::string(e.key) + "=" + std::string(e.value));
     });
   }
   void launch() {
@@ -30,9 +30,10 @@ class StartUp : public test::GameWorld {
 TEST_F(StartUp, FirstLaunchWritesEveryDefaultWithItsFlushMarkerLast) {
   launch();
   std::vector<std::string> expected;
-  for (const char* w : {"LevelOpen=1", "TotalHint=3", "TotalShuffle=3", "TotalUndo=3", "SelectedTheme=1",
-                        "Theme_UnLock_1=false", "Theme_UnLock_2=false", "Theme_UnLock_3=false", "Theme_UnLock_4=false",
-                        "Theme_UnLock_5=false", "Theme_UnLock_6=false", "Theme_UnLock_1=true", "FirstTimeLaunchQX=true"}) {
+  for (const char* w :
+       {"LevelOpen=1", "TotalHint=3", "TotalShuffle=3", "TotalUndo=3", "SelectedTheme=1", "Theme_UnLock_1=false",
+        "Theme_UnLock_2=false", "Theme_UnLock_3=false", "Theme_UnLock_4=false", "Theme_UnLock_5=false",
+        "Theme_UnLock_6=false", "Theme_UnLock_1=true", "FirstTimeLaunchQX=true"}) {
     expected.push_back(w);
     expected.push_back("flush");
   }
@@ -56,9 +57,9 @@ TEST_F(StartUp, InterruptedFirstLaunchIsCompletedInFull) {
   writes.clear();
   launch();
   std::vector<std::string> expected;
-  for (const char* w : {"TotalShuffle=3", "TotalUndo=3", "SelectedTheme=1", "Theme_UnLock_2=false", "Theme_UnLock_3=false",
-                        "Theme_UnLock_4=false", "Theme_UnLock_5=false", "Theme_UnLock_6=false", "Theme_UnLock_1=true",
-                        "FirstTimeLaunchQX=true"}) {
+  for (const char* w : {"TotalShuffle=3", "TotalUndo=3", "SelectedTheme=1", "Theme_UnLock_2=false",
+                        "Theme_UnLock_3=false", "Theme_UnLock_4=false", "Theme_UnLock_5=false", "Theme_UnLock_6=false",
+                        "Theme_UnLock_1=true", "FirstTimeLaunchQX=true"}) {
     expected.push_back(w);
     expected.push_back("flush");
   }

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 struct Finished {
   bool timedOut = false;
-  int status = -1;  // the exit status; -1 when it did not exit on its own
+  int status = -1;     // the exit status; -1 when it did not exit on its own
   std::string output;  // standard output and error together
 };
 
@@ -156,8 +156,8 @@ TEST_F(Program, AShotThatCannotBeWrittenMakesTheRunFail) {
       std::string script = "at 0.5 shot " + before.string() + "\n";
       if (!c.path.empty()) script += "at 0.6 shot " + c.path + "\n";
       script += "at 1 shot " + after.string() + "\nat 1.1 quit\n";
-      const Finished f = run(headless ? "headless" : "dummy", {"--seed", "1", "--store", (dir_ / "store.json").string(), "--script",
-                                        write("shots.script", script).string()});
+      const Finished f = run(headless ? "headless" : "dummy", {"--seed", "1", "--store", (dir_ / "store.json").string(),
+                                                               "--script", write("shots.script", script).string()});
       ASSERT_FALSE(f.timedOut) << mode << "\n" << f.output;
       EXPECT_EQ(f.status, c.path.empty() ? 0 : 1) << mode << "\n" << f.output;
       EXPECT_TRUE(fs::is_regular_file(before) && fs::is_regular_file(after)) << mode << ": the run went on";
@@ -218,8 +218,13 @@ TEST_P(ScriptedExitQuestion, TakesTheScriptsAnswerAndGoesOn) {
       {"answered yes: the run ends there", answered("yes"), "3.500 host exitpopup"},
   };
   for (const Case& c : cases) {
-    const std::vector<std::string> options = {"--trace", "--seed", "1", "--store", (dir_ / "store.json").string(),
-                                              "--script", write("exit.script", c.script).string()};
+    const std::vector<std::string> options = {"--trace",
+                                              "--seed",
+                                              "1",
+                                              "--store",
+                                              (dir_ / "store.json").string(),
+                                              "--script",
+                                              write("exit.script", c.script).string()};
     fs::remove(dir_ / "store.json"), fs::remove(dir_ / "store.json.bak");
     const Finished headless = run("headless", options);
     ASSERT_EQ(headless.status, 0) << c.name << "\n" << headless.output;
@@ -244,10 +249,10 @@ INSTANTIATE_TEST_SUITE_P(Drivers, ScriptedExitQuestion, ::testing::Values("dummy
 TEST_F(Program, ExitBoxOnADisplayLeavesTheWindowRunning) {
   if (!CORVALEN_PROGRAM_HAS_SDL) GTEST_SKIP() << "a build without SDL has no window";
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-  const Finished f = runWords({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", CORVALEN_SDL_TESTS,
-                               "--gtest_filter=ExitBoxOnADisplay.*"},
-                              {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", withoutLeakCheck()}, dir_ / "output.txt",
-                              std::chrono::seconds(120));
+  const Finished f = runWords(
+      {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", CORVALEN_SDL_TESTS, "--gtest_filter=ExitBoxOnADisplay.*"},
+      {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", withoutLeakCheck()}, dir_ / "output.txt",
+      std::chrono::seconds(120));
   EXPECT_EQ(f.status, 0) << f.output;
   EXPECT_NE(f.output.find("[       OK ] ExitBoxOnADisplay.FramesGoOnWhileTheBoxIsOpen"), std::string::npos) << f.output;
 }

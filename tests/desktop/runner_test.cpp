@@ -49,12 +49,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScriptLines,
                                            LineCase{"at 0 down 1 2  # press", true, ScriptEvent::Kind::Down},
                                            LineCase{"at 3 shot /tmp/a b.png", true, ScriptEvent::Kind::Shot},
                                            LineCase{"at 2 reward", true, ScriptEvent::Kind::Reward},
-                                           LineCase{"at 2 tap 100", false, {}},
-                                           LineCase{"at -1 back", false, {}},
-                                           LineCase{"at 1 jump", false, {}},
-                                           LineCase{"tap 1 2", false, {}},
-                                           LineCase{"at 1 back now", false, {}},
-                                           LineCase{"at 1 shot", false, {}},
+                                           LineCase{"at 2 tap 100", false, {}}, LineCase{"at -1 back", false, {}},
+                                           LineCase{"at 1 jump", false, {}}, LineCase{"tap 1 2", false, {}},
+                                           LineCase{"at 1 back now", false, {}}, LineCase{"at 1 shot", false, {}},
                                            LineCase{"at 1 exitpopup yes", true, ScriptEvent::Kind::ExitAnswer},
                                            LineCase{"at 1 exitpopup no", true, ScriptEvent::Kind::ExitAnswer},
                                            LineCase{"at 1 exitpopup", false, {}},
@@ -63,12 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScriptLines,
                                            // Times the clock cannot hold (2^62 ticks, about 7.7e13 s).
                                            LineCase{"at 76000000000000 quit", true, ScriptEvent::Kind::Quit},
                                            LineCase{"at 7.7e13 quit", false, {}},
-                                           LineCase{"at 1e15 tap 1 2", false, {}},
-                                           LineCase{"at 1e17 quit", false, {}},
-                                           LineCase{"at 1e400 quit", false, {}},
-                                           LineCase{"at inf quit", false, {}},
-                                           LineCase{"at nan quit", false, {}},
-                                           LineCase{"at -1e-9 quit", false, {}}));
+                                           LineCase{"at 1e15 tap 1 2", false, {}}, LineCase{"at 1e17 quit", false, {}},
+                                           LineCase{"at 1e400 quit", false, {}}, LineCase{"at inf quit", false, {}},
+                                           LineCase{"at nan quit", false, {}}, LineCase{"at -1e-9 quit", false, {}}));
 
 TEST(ScriptLines, BlankAndCommentLinesAreSkippedQuietly) {
   std::string error;
@@ -120,8 +114,12 @@ std::string LongComment(std::size_t length) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ScriptReading,
     ::testing::Values(
-        ReadCase{"ShortLines", "at 1 back\n\nat 2 quit\n", {{1, ScriptEvent::Kind::Back}, {3, ScriptEvent::Kind::Quit}}, {}},
-        ReadCase{"NoNewlineAtTheEnd", "at 1 back\nat 2 quit", {{1, ScriptEvent::Kind::Back}, {2, ScriptEvent::Kind::Quit}}, {}},
+        ReadCase{
+            "ShortLines", "at 1 back\n\nat 2 quit\n", {{1, ScriptEvent::Kind::Back}, {3, ScriptEvent::Kind::Quit}}, {}},
+        ReadCase{"NoNewlineAtTheEnd",
+                 "at 1 back\nat 2 quit",
+                 {{1, ScriptEvent::Kind::Back}, {2, ScriptEvent::Kind::Quit}},
+                 {}},
         ReadCase{"CommentOf4095Bytes", LongComment(4095) + "\nat 2 quit\n", {{2, ScriptEvent::Kind::Quit}}, {}},
         ReadCase{"CommentOf4096Bytes", LongComment(4096) + "\nat 2 quit\n", {{2, ScriptEvent::Kind::Quit}}, {}},
         ReadCase{"CommentOfAMegabyte", LongComment(1 << 20) + "\nat 2 quit\n", {{2, ScriptEvent::Kind::Quit}}, {}},
@@ -129,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "at 1 tap 10 20" + std::string(10000, ' ') + "# end\nat 2 bogus\nat 3 quit\n",
                  {{1, ScriptEvent::Kind::Tap}, {3, ScriptEvent::Kind::Quit}},
                  {2}},
-        ReadCase{"MalformedLongLine", "at 1 back " + std::string(9000, 'y') + "\nat 1e15 tap 1 2\nat 2 quit\n",
+        ReadCase{"MalformedLongLine",
+                 "at 1 back " + std::string(9000, 'y') + "\nat 1e15 tap 1 2\nat 2 quit\n",
                  {{3, ScriptEvent::Kind::Quit}},
                  {1, 2}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -211,11 +210,11 @@ class Trace : public ::testing::Test {
 };
 
 TEST_F(Trace, ScriptDrivesTheSceneAndTheTraceReportsItAtFrameTimes) {
-  const auto lines = run(
-      "# a tap on the button, then a dump and the back key\n"
-      "at 0.5 tap 100 100\n"
-      "at 1 dump\n"
-      "at 1.5 back\n");
+  const auto lines =
+      run("# a tap on the button, then a dump and the back key\n"
+          "at 0.5 tap 100 100\n"
+          "at 1 dump\n"
+          "at 1.5 back\n");
   const std::vector<std::string> expected = {
       "0.517 sound \"tap button.mp3\"",
       "0.517 store Taps=1",
@@ -260,7 +259,8 @@ TEST_F(Trace, UnreadableScriptFailsWithOneLine) {
     const auto before = static_cast<std::ptrdiff_t>(lines().size());
     const auto [played, trace] = play(c.path);
     EXPECT_EQ(played, c.played) << c.path;
-    EXPECT_EQ(std::vector<std::string>(trace.begin() + before, trace.end()), std::vector<std::string>{c.line}) << c.path;
+    EXPECT_EQ(std::vector<std::string>(trace.begin() + before, trace.end()), std::vector<std::string>{c.line})
+        << c.path;
   }
   std::filesystem::remove_all(folder);
 }

@@ -73,7 +73,8 @@ TEST_F(StoreTrace, EachWriteIsFollowedByItsFlushOrByTheFailure) {
   const fs::path blocker = dir_ / "blocker";
   std::ofstream(blocker) << "not a folder";
   const fs::path blocked = blocker / "store.json";
-  const std::string failure = "0.000 log \"cannot create folder '" + blocker.string() + "': Not a directory; store not saved\"";
+  const std::string failure =
+      "0.000 log \"cannot create folder '" + blocker.string() + "': Not a directory; store not saved\"";
 
   const std::vector<std::string> saved = storeLines(launchTraced(dir_ / "store.json"));
   const std::vector<std::string> failed = storeLines(launchTraced(blocked));

@@ -72,14 +72,13 @@ TEST_P(BoundingBoxes, InTheParentsSpaceWithTheCurrentTransform) {
   EXPECT_NEAR(b.size.height, c.expected.size.height, 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BoundingBoxes,
-    ::testing::Values(BoxCase{"CentreAnchor", {0.5f, 0.5f}, 1, 1, 0, {{150, 250}, {100, 100}}},
-                      BoxCase{"TileScale", {0.5f, 0.5f}, 0.8f, 0.8f, 0, {{160, 260}, {80, 80}}},
-                      BoxCase{"TopAnchor", {0.5f, 1}, 1, 0.8f, 0, {{150, 220}, {100, 80}}},
-                      BoxCase{"LowerLeftAnchor", {0, 0}, 2, 1, 0, {{200, 300}, {200, 100}}},
-                      BoxCase{"QuarterTurn", {0.5f, 0.5f}, 2, 1, 90, {{150, 200}, {100, 200}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BoundingBoxes,
+                         ::testing::Values(BoxCase{"CentreAnchor", {0.5f, 0.5f}, 1, 1, 0, {{150, 250}, {100, 100}}},
+                                           BoxCase{"TileScale", {0.5f, 0.5f}, 0.8f, 0.8f, 0, {{160, 260}, {80, 80}}},
+                                           BoxCase{"TopAnchor", {0.5f, 1}, 1, 0.8f, 0, {{150, 220}, {100, 80}}},
+                                           BoxCase{"LowerLeftAnchor", {0, 0}, 2, 1, 0, {{200, 300}, {200, 100}}},
+                                           BoxCase{"QuarterTurn", {0.5f, 0.5f}, 2, 1, 90, {{150, 200}, {100, 200}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Transforms, WindowSizedLayerScalesAboutTheWindowCentre) {
   auto board = eng::Layer::create();
@@ -139,8 +138,8 @@ TEST(UnturnedNodes, MapAsTheTurnFormulaToTheBit) {
     return m;
   };
   auto bits = [](const eng::Affine& m) {
-    return std::vector<std::uint64_t>{std::bit_cast<std::uint64_t>(m.a), std::bit_cast<std::uint64_t>(m.b),
-                                      std::bit_cast<std::uint64_t>(m.c), std::bit_cast<std::uint64_t>(m.d),
+    return std::vector<std::uint64_t>{std::bit_cast<std::uint64_t>(m.a),  std::bit_cast<std::uint64_t>(m.b),
+                                      std::bit_cast<std::uint64_t>(m.c),  std::bit_cast<std::uint64_t>(m.d),
                                       std::bit_cast<std::uint64_t>(m.tx), std::bit_cast<std::uint64_t>(m.ty)};
   };
   eng::headless::Harness h;
@@ -166,11 +165,11 @@ TEST(UnturnedNodes, MapAsTheTurnFormulaToTheBit) {
 TEST(KeptTransforms, EverySetterTakesEffect) {
   using Setter = void (*)(eng::Node&);
   const Setter setters[] = {
-      [](eng::Node& n) { n.setPosition({3, -4}); },        [](eng::Node& n) { n.setPosition(7, 8); },
-      [](eng::Node& n) { n.setPositionX(11); },            [](eng::Node& n) { n.setPositionY(-12); },
-      [](eng::Node& n) { n.setScale(0.5f); },              [](eng::Node& n) { n.setScale(2, -3); },
-      [](eng::Node& n) { n.setScaleX(1.5f); },             [](eng::Node& n) { n.setScaleY(0.25f); },
-      [](eng::Node& n) { n.setRotation(33); },             [](eng::Node& n) { n.setAnchorPoint({0, 1}); },
+      [](eng::Node& n) { n.setPosition({3, -4}); },     [](eng::Node& n) { n.setPosition(7, 8); },
+      [](eng::Node& n) { n.setPositionX(11); },         [](eng::Node& n) { n.setPositionY(-12); },
+      [](eng::Node& n) { n.setScale(0.5f); },           [](eng::Node& n) { n.setScale(2, -3); },
+      [](eng::Node& n) { n.setScaleX(1.5f); },          [](eng::Node& n) { n.setScaleY(0.25f); },
+      [](eng::Node& n) { n.setRotation(33); },          [](eng::Node& n) { n.setAnchorPoint({0, 1}); },
       [](eng::Node& n) { n.setContentSize({50, 20}); },
   };
   eng::headless::Harness h;

@@ -44,7 +44,8 @@ TEST_P(ParticleNumbers, CountsAreRangeCheckedAndUnusableNumbersKeepTheDefault) {
   auto c = eng::parseParticleList(xml, &unusable);
   ASSERT_TRUE(c);
   EXPECT_EQ(c->maxParticles, n.maxParticles);
-  const std::vector<std::string> reported = n.usable ? std::vector<std::string>() : std::vector<std::string>({"maxParticles", "speed"});
+  const std::vector<std::string> reported =
+      n.usable ? std::vector<std::string>() : std::vector<std::string>({"maxParticles", "speed"});
   EXPECT_EQ(unusable, reported);
   if (!n.usable) {
     EXPECT_FLOAT_EQ(c->speed, eng::ParticleConfig{}.speed);

@@ -23,7 +23,9 @@ std::string le(std::uint32_t v) { return bytes({int(v & 255), int(v >> 8 & 255),
 std::string png(std::uint32_t w, std::uint32_t h) {
   return bytes({137, 80, 78, 71, 13, 10, 26, 10}) + be(13) + "IHDR" + be(w) + be(h) + bytes({8, 6, 0, 0, 0});
 }
-std::string bmp(std::uint32_t info, std::string size) { return "BM" + std::string(12, '\0') + le(info) + size + std::string(30, '\0'); }
+std::string bmp(std::uint32_t info, std::string size) {
+  return "BM" + std::string(12, '\0') + le(info) + size + std::string(30, '\0');
+}
 
 TEST(PictureHeader, SizesComeFromPngAndBmpHeadersAndAreHeldToTheLimit) {
   struct Case {

@@ -44,8 +44,7 @@ TEST_P(RearmWhilePending, FiresOnceAtTheNewDelay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RearmWhilePending,
-                         ::testing::Values(RearmCase{"Earlier", 1.0, 30, 0.2, 42},
-                                           RearmCase{"Later", 0.2, 3, 1.0, 63}),
+                         ::testing::Values(RearmCase{"Earlier", 1.0, 30, 0.2, 42}, RearmCase{"Later", 0.2, 3, 1.0, 63}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Timers, RearmedFromInsideItsOwnRunFiresAgain) {

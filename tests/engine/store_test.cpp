@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
-#include <sys/stat.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,14 +53,17 @@ class CaptureLog final : public eng::LogSink {
     LogLevel level;
     std::string text;
   };
-  void line(LogLevel level, std::string_view, std::string_view text) override { lines.push_back({level, std::string(text)}); }
+  void line(LogLevel level, std::string_view, std::string_view text) override {
+    lines.push_back({level, std::string(text)});
+  }
   std::optional<LogLevel> worst() const {
     std::optional<LogLevel> out;
     for (const Line& l : lines) out = out ? std::max(*out, l.level) : l.level;
     return out;
   }
   bool mentions(std::string_view needle) const {
-    return std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.text.find(needle) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const Line& l) { return l.text.find(needle) != std::string::npos; });
   }
   std::string dump() const {
     std::string out;
@@ -99,7 +102,8 @@ class StoreFileTest : public ::testing::Test {
   std::vector<std::string> keptAside() const {
     std::vector<std::string> out;
     for (const auto& entry : fs::directory_iterator(dir_)) {
-      if (entry.path().filename().string().find(".damaged-") != std::string::npos) out.push_back(readText(entry.path()));
+      if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+        out.push_back(readText(entry.path()));
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -163,9 +167,8 @@ TEST(StoreValues, LaterWriteReplacesValueAndKind) {
 TEST_F(StoreFileTest, RoundTripsThroughTheFile) {
   const fs::path file = dir_ / "new" / "folder" / "save.json";
   const StoreEntries values = {
-      {"Sound", true},        {"Music", false},  {"Level", 3},
-      {"Min", INT_MIN},       {"Max", INT_MAX},  {"", 1},
-      {"say \"hi\"\\\n", 2},  {"\xc3\xbc\xe2\x9c\x93", true},
+      {"Sound", true},  {"Music", false}, {"Level", 3},          {"Min", INT_MIN},
+      {"Max", INT_MAX}, {"", 1},          {"say \"hi\"\\\n", 2}, {"\xc3\xbc\xe2\x9c\x93", true},
   };
   {
     Store store(file);
@@ -241,7 +244,12 @@ TEST_F(StoreFileTest, LoadFallsBackAndKeepsDamagedFiles) {
       {"first launch", std::nullopt, std::nullopt, {}, {}, std::nullopt},
       {"plain object", good, std::nullopt, goodValues, {}, std::nullopt},
       {"main missing", std::nullopt, good, goodValues, {}, LogLevel::Info},
-      {"main not JSON", std::string("\x00\x13garbage", 9), good, goodValues, {std::string("\x00\x13garbage", 9)}, LogLevel::Warn},
+      {"main not JSON",
+       std::string("\x00\x13garbage", 9),
+       good,
+       goodValues,
+       {std::string("\x00\x13garbage", 9)},
+       LogLevel::Warn},
       {"main cut short", "{\"Sound\": true, \"Lev", good, goodValues, {"{\"Sound\": true, \"Lev"}, LogLevel::Warn},
       {"main empty", "", good, goodValues, {""}, LogLevel::Warn},
       {"main not an object", "[1, 2]", good, goodValues, {"[1, 2]"}, LogLevel::Warn},
@@ -304,8 +312,11 @@ TEST_F(StoreFileTest, ValueTheGameCannotReadIsSkippedAndTheOtherKeysLoad) {
       {"not a number, nested", "[1,{\"x\":-1e999},[1e400]]", {}, "", "a number beyond the range of a double"},
       {"string", "\"7\"", {}, "\"7\"", "only bools and ints"},
       {"nested 256 levels", nested(256, "[", "1.5", "]"), {}, nested(256, "[", "1.5", "]"), "only bools and ints"},
-      {"mixed, 256 levels", nested(127, "{\"k\":[", "{\"a\":1,\"b\":[null,\"x\"]}", "]}"), {},
-       nested(127, "{\"k\":[", "{\"a\":1,\"b\":[null,\"x\"]}", "]}"), "only bools and ints"},
+      {"mixed, 256 levels",
+       nested(127, "{\"k\":[", "{\"a\":1,\"b\":[null,\"x\"]}", "]}"),
+       {},
+       nested(127, "{\"k\":[", "{\"a\":1,\"b\":[null,\"x\"]}", "]}"),
+       "only bools and ints"},
       {"nested 257 levels", nested(257, "[", "", "]"), {}, "", "nested more than 256 levels"},
       {"nested 100000 levels", nested(100000, "[", "", "]"), {}, "", "nested more than 256 levels"},
       {"objects 100000 deep", nested(100000, "{\"a\":", "1", "}"), {}, "", "nested more than 256 levels"},
@@ -453,8 +464,8 @@ TEST_F(StoreFileTest, LeftoverThatIsNotAFileBlocksNoFlush) {
     bool folder;       // else a FIFO
   };
   const Case cases[] = {
-      {".tmp", true},    {".tmp", false},   {".bak.tmp", true},   {".bak.tmp", false},
-      {".tmp.1", true},  {".tmp.2", false}, {".bak.tmp.1", true}, {".bak.tmp.1", false},
+      {".tmp", true},   {".tmp", false},   {".bak.tmp", true},   {".bak.tmp", false},
+      {".tmp.1", true}, {".tmp.2", false}, {".bak.tmp.1", true}, {".bak.tmp.1", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.folder ? " folder" : " FIFO"));
@@ -510,7 +521,8 @@ TEST_F(StoreFileTest, OtherValueKindsAreSkippedButWrittenBack) {
   store.setInt("Name", 7);  // the game's own value wins over the one it could not read
   ASSERT_TRUE(store.flush());
   const nlohmann::json doc = nlohmann::json::parse(readText(main_));
-  EXPECT_EQ(doc, nlohmann::json::parse(R"({"Level": 4, "Name": 7, "List": [1, 2], "Nothing": null, "More": {"a": 1}})"));
+  EXPECT_EQ(doc,
+            nlohmann::json::parse(R"({"Level": 4, "Name": 7, "List": [1, 2], "Nothing": null, "More": {"a": 1}})"));
 }
 
 TEST_F(StoreFileTest, UnusableFolderLogsAndTouchesNothing) {
@@ -600,7 +612,8 @@ class CrashChild {
 // The state the child writes in one round: every key follows from "Seq".
 ::testing::AssertionResult consistent(const StoreEntries& entries) {
   const auto seq = entries.find("Seq");
-  if (seq == entries.end() || !std::holds_alternative<int>(seq->second)) return ::testing::AssertionFailure() << "no Seq";
+  if (seq == entries.end() || !std::holds_alternative<int>(seq->second))
+    return ::testing::AssertionFailure() << "no Seq";
   const int s = std::get<int>(seq->second);
   StoreEntries want = {{"Seq", s}, {"Odd", s % 2 != 0}};
   for (int k = 0; k < 32; ++k) want.emplace("Cell" + std::to_string(k), s * 100 + k);

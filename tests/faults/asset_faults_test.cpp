@@ -23,16 +23,16 @@
 #if CORVALEN_HAS_SDL
 #include "engine/backend/sdl/audio.hpp"
 #include "engine/backend/sdl/painter.hpp"
-#include "engine/backend/sdl/text.hpp"
 #include "engine/backend/sdl/renderer.hpp"
+#include "engine/backend/sdl/text.hpp"
 #include "engine/backend/sdl/window.hpp"
 #include "tests/sdl/bomb_png.hpp"
 #endif
 #include "engine/core/log.hpp"
 #include "engine/input/input_hub.hpp"
 #include "engine/scene/scene.hpp"
-#include "engine/services/store.hpp"
 #include "engine/services/runtime.hpp"
+#include "engine/services/store.hpp"
 #include "engine/stage/stage.hpp"
 #include "tests/monkey/monkey.hpp"
 
@@ -64,7 +64,8 @@ class AssetsWithout {
 };
 
 bool Logged(const monkey::Report& r, const std::string& text) {
-  return std::any_of(r.warnings.begin(), r.warnings.end(), [&](const auto& w) { return w.first.find(text) != std::string::npos; });
+  return std::any_of(r.warnings.begin(), r.warnings.end(),
+                     [&](const auto& w) { return w.first.find(text) != std::string::npos; });
 }
 
 // A monkey run of 1,500 events on the folder's assets, which must pass.
@@ -101,7 +102,8 @@ struct LogLines final : eng::LogSink {
     if (level >= eng::LogLevel::Warn) lines.emplace_back(text);
   }
   int mentions(const std::string& text) const {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& l) { return l.find(text) != std::string::npos; }));
   }
   std::vector<std::string> lines;
 };
@@ -133,9 +135,9 @@ TEST(MissingSounds, AreNamedInTheLogOnceAndTheGameGoesOn) {
     runtime.input().touchEnded(0, stage.drawingToView(p));
     step(1);
   };
-  step(4 * 60);  // the splash, then the main menu takes input
+  step(4 * 60);                                 // the splash, then the main menu takes input
   for (int i = 0; i < 2; ++i) tap({615, 202});  // the music switch
-  tap({384, 432});                             // Play: tap sound, then the level selection
+  tap({384, 432});                              // Play: tap sound, then the level selection
   step(2 * 60);
   EXPECT_EQ(log.mentions("\"Gralvik_BG_Music.mp3\""), 1);
   EXPECT_EQ(log.mentions("\"tap button.mp3\""), 1) << "logged once, however often it is asked for";
@@ -207,7 +209,8 @@ TEST(HugePictures, CostTheWindowNoMemoryAndAreNamedWithTheirSize) {
     rusage usage{};
     ASSERT_EQ(wait4(child, &status, 0, &usage), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    EXPECT_LT(usage.ru_maxrss, self.ru_maxrss + 256 * 1024) << "peak memory in KB, against " << self.ru_maxrss << " before";
+    EXPECT_LT(usage.ru_maxrss, self.ru_maxrss + 256 * 1024)
+        << "peak memory in KB, against " << self.ru_maxrss << " before";
   }
 }
 #endif
@@ -245,9 +248,15 @@ void Put(const fs::path& p, Bad kind) {
     case Bad::Folder:
       fs::create_directories(p / "inside");
       break;
-    case Bad::Empty: write(""); break;
-    case Bad::Fifo: ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); break;
-    case Bad::Device: fs::create_symlink("/dev/zero", p); break;
+    case Bad::Empty:
+      write("");
+      break;
+    case Bad::Fifo:
+      ASSERT_EQ(mkfifo(p.c_str(), 0600), 0);
+      break;
+    case Bad::Device:
+      fs::create_symlink("/dev/zero", p);
+      break;
     case Bad::Garbage: {
       std::string text;
       while (text.size() < 8192) text += "this is not a picture, a sound, a font or a list\n";
@@ -266,8 +275,12 @@ void Put(const fs::path& p, Bad kind) {
       write(bytes);
       break;
     }
-    case Bad::NanList: write(ListWithNumbers(name, true)); break;
-    case Bad::ExtremeList: write(ListWithNumbers(name, false)); break;
+    case Bad::NanList:
+      write(ListWithNumbers(name, true));
+      break;
+    case Bad::ExtremeList:
+      write(ListWithNumbers(name, false));
+      break;
   }
 }
 

@@ -80,7 +80,8 @@ class StoreFault : public ::testing::Test {
   }
   // Whether some warning or error of the run names the text.
   static bool Logged(const monkey::Report& r, const std::string& text) {
-    return std::any_of(r.warnings.begin(), r.warnings.end(), [&](const auto& w) { return w.first.find(text) != std::string::npos; });
+    return std::any_of(r.warnings.begin(), r.warnings.end(),
+                       [&](const auto& w) { return w.first.find(text) != std::string::npos; });
   }
   bool NothingKeptAside() const {
     for (const auto& e : fs::directory_iterator(dir))
@@ -101,18 +102,27 @@ Placed Text(std::string bytes) { return {Placed::Kind::Text, std::move(bytes)}; 
 const Placed kNothing{Placed::Kind::Nothing, {}};
 const Placed kFolder{Placed::Kind::Folder, {}};
 const Placed kFifo{Placed::Kind::Fifo, {}};
-const Placed kDevZero{Placed::Kind::DevZero, {}};  // a symbolic link to /dev/zero
+const Placed kDevZero{Placed::Kind::DevZero, {}};      // a symbolic link to /dev/zero
 const Placed kOversized{Placed::Kind::Oversized, {}};  // 16 MiB and a byte (sparse)
 
 void Place(const Placed& what, const fs::path& path) {
   std::error_code ec;
   fs::remove(path, ec);
   switch (what.kind) {
-    case Placed::Kind::Nothing: break;
-    case Placed::Kind::Text: WriteText(path, what.bytes); break;
-    case Placed::Kind::Folder: fs::create_directory(path); break;
-    case Placed::Kind::Fifo: ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); break;
-    case Placed::Kind::DevZero: fs::create_symlink("/dev/zero", path); break;
+    case Placed::Kind::Nothing:
+      break;
+    case Placed::Kind::Text:
+      WriteText(path, what.bytes);
+      break;
+    case Placed::Kind::Folder:
+      fs::create_directory(path);
+      break;
+    case Placed::Kind::Fifo:
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+      break;
+    case Placed::Kind::DevZero:
+      fs::create_symlink("/dev/zero", path);
+      break;
     case Placed::Kind::Oversized:
       WriteText(path, "");
       fs::resize_file(path, (std::uintmax_t{16} << 20) + 1);
@@ -123,7 +133,8 @@ void Place(const Placed& what, const fs::path& path) {
 // The progress of the player whose store is at stake (7 hints), and the older one of the backup.
 constexpr int kMainLevel = 40;
 constexpr int kBackupLevel = 39;
-const std::string kBackup = R"({"FirstTimeLaunchQX": true, "LevelOpen": )" + std::to_string(kBackupLevel) + R"(, "TotalHint": 7})";
+const std::string kBackup =
+    R"({"FirstTimeLaunchQX": true, "LevelOpen": )" + std::to_string(kBackupLevel) + R"(, "TotalHint": 7})";
 
 // Arrays in arrays, so many levels deep.
 std::string Nested(std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
@@ -136,7 +147,7 @@ struct StartCase {
   const char* name;
   Placed main;
   Placed backup;
-  int levelOpen;       // what the game loads
+  int levelOpen;  // what the game loads
   int totalHint;
   const char* logged;  // what the warning says; null = no warning at all
   bool keptAside;      // the file that could not be loaded is kept as ".damaged-..."
@@ -220,8 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A value nested too deep for the game is dropped; the keys around it load.
         StartCase{"DeepValue", Text(Progress(R"("X": )" + kDeep + ", ")), Text(kBackup), kMainLevel, 7,
                   "dropped key \"X\": its value is nested more than 256 levels deep", false},
-        StartCase{"DeepValueUnclosed", Text(Progress(R"("X": )" + kDeep.substr(0, 100000))), Text(kBackup), kBackupLevel, 7,
-                  "not valid JSON", true},
+        StartCase{"DeepValueUnclosed", Text(Progress(R"("X": )" + kDeep.substr(0, 100000))), Text(kBackup),
+                  kBackupLevel, 7, "not valid JSON", true},
         StartCase{"DeepRoot", Text(kDeep), Text(kBackup), kBackupLevel, 7, "a JSON array, not an object", true},
         // The first-launch marker missing or of another kind: only the defaults the store lacks are written.
         StartCase{"MarkerMissing", Text(Progress("", "")), kNothing, kMainLevel, 7, nullptr, false},
@@ -229,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"FirstTimeLaunchQX\" holding null", false},
         StartCase{"MarkerString", Text(Progress("", R"("FirstTimeLaunchQX": "abc", )")), kNothing, kMainLevel, 7,
                   "\"FirstTimeLaunchQX\" holding \"abc\"", false},
-        StartCase{"MarkerZero", Text(Progress("", R"("FirstTimeLaunchQX": 0, )")), kNothing, kMainLevel, 7, nullptr, false},
+        StartCase{"MarkerZero", Text(Progress("", R"("FirstTimeLaunchQX": 0, )")), kNothing, kMainLevel, 7, nullptr,
+                  false},
         StartCase{"MarkerArray", Text(Progress("", R"("FirstTimeLaunchQX": [], )")), kNothing, kMainLevel, 7,
                   "\"FirstTimeLaunchQX\" holding []", false},
         StartCase{"MarkerObject", Text(Progress("", R"("FirstTimeLaunchQX": {}, )")), kNothing, kMainLevel, 7,
@@ -237,26 +249,27 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"MarkerMissingBackupOlder", Text(Progress("", "")), Text(kBackup), kMainLevel, 7, nullptr, false},
         // One bad number costs its key only (it reads as missing); a number beyond a double's
         // range is dropped with its key. A whole number written as a float is that int.
-        StartCase{"HintFraction", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 40, "TotalHint": 2.5})"), Text(kBackup),
-                  kMainLevel, 0, "\"TotalHint\" holding 2.5 (not a whole number", false},
-        StartCase{"HintHuge", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 40, "TotalHint": 1e308})"), Text(kBackup),
-                  kMainLevel, 0, "\"TotalHint\" holding 1e308 (out of the int range", false},
-        StartCase{"HintWholeFloat", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 4e1, "TotalHint": 7.0, "SelectedTheme": 1.0})"), Text(kBackup),
-                  kMainLevel, 7, nullptr, false},
+        StartCase{"HintFraction", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 40, "TotalHint": 2.5})"),
+                  Text(kBackup), kMainLevel, 0, "\"TotalHint\" holding 2.5 (not a whole number", false},
+        StartCase{"HintHuge", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 40, "TotalHint": 1e308})"),
+                  Text(kBackup), kMainLevel, 0, "\"TotalHint\" holding 1e308 (out of the int range", false},
+        StartCase{"HintWholeFloat",
+                  Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 4e1, "TotalHint": 7.0, "SelectedTheme": 1.0})"),
+                  Text(kBackup), kMainLevel, 7, nullptr, false},
         StartCase{"HintAboveInt", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 40, "TotalHint": 2147483648})"),
                   Text(kBackup), kMainLevel, 0, "\"TotalHint\" holding 2147483648 (out of the int range", false},
         StartCase{"HintBelowInt", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 40, "TotalHint": -2147483649})"),
                   Text(kBackup), kMainLevel, 0, "\"TotalHint\" holding -2147483649 (out of the int range", false},
-        StartCase{"HintString", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 40, "TotalHint": "7"})"), Text(kBackup),
-                  kMainLevel, 0, "\"TotalHint\" holding \"7\"", false},
+        StartCase{"HintString", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 40, "TotalHint": "7"})"),
+                  Text(kBackup), kMainLevel, 0, "\"TotalHint\" holding \"7\"", false},
         StartCase{"MarkerFraction", Text(Progress("", R"("FirstTimeLaunchQX": 0.5, )")), kNothing, kMainLevel, 7,
                   "\"FirstTimeLaunchQX\" holding 0.5", false},
         StartCase{"NumberBeyondDouble", Text(R"({"FirstTimeLaunchQX": true, "LevelOpen": 40, "TotalHint": 1e400})"),
                   Text(kBackup), kMainLevel, 0,
                   "dropped key \"TotalHint\": it holds 1e400, a number beyond the range of a double", false},
         StartCase{"NumbersBeyondDoubleInAValue",
-                  Text(Progress(R"("X": [1e400, {"y": -1e999}], "Y": 123456789e999999, )")), Text(kBackup), kMainLevel, 7,
-                  "dropped key \"Y\": it holds 123456789e999999", false},
+                  Text(Progress(R"("X": [1e400, {"y": -1e999}], "Y": 123456789e999999, )")), Text(kBackup), kMainLevel,
+                  7, "dropped key \"Y\": it holds 123456789e999999", false},
         // Files that do not parse.
         StartCase{"CutShort", Text("{\n  \"FirstTimeLaunchQX\": true,\n  \"LevelO"), Text(kBackup), kBackupLevel, 7,
                   "not valid JSON", true},
@@ -267,7 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"Fifo", kFifo, Text(kBackup), kBackupLevel, 7, "cannot be read (a FIFO, not a regular file)", true},
         StartCase{"DevZero", kDevZero, Text(kBackup), kBackupLevel, 7,
                   "cannot be read (a character device, not a regular file)", true},
-        StartCase{"Folder", kFolder, Text(kBackup), kBackupLevel, 7, "cannot be read (a folder, not a regular file)", true},
+        StartCase{"Folder", kFolder, Text(kBackup), kBackupLevel, 7, "cannot be read (a folder, not a regular file)",
+                  true},
         StartCase{"Oversized", kOversized, Text(kBackup), kBackupLevel, 7, "is damaged (larger than 16 MiB)", true},
         StartCase{"FifoBackup", kNothing, kFifo, 1, 3, ".bak' cannot be read (a FIFO, not a regular file)", true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -325,8 +339,9 @@ std::string Ones(std::size_t levels, std::size_t ones) {
 // next start keeps the level reached and every counter.
 TEST_P(StoreWithLargeForeignValue, FlushesWriteAFileTheNextStartLoads) {
   const LargeForeignCase& c = GetParam();
-  std::string text = R"({"FirstTimeLaunchQX":true,"LevelOpen":6,"SelectedTheme":2,"Theme_UnLock_1":true,)"
-                     R"("Theme_UnLock_2":true,"Theme_UnLock_3":false,"TotalHint":5,"TotalShuffle":4,"TotalUndo":2,"X":)";
+  std::string text =
+      R"({"FirstTimeLaunchQX":true,"LevelOpen":6,"SelectedTheme":2,"Theme_UnLock_1":true,)"
+      R"("Theme_UnLock_2":true,"Theme_UnLock_3":false,"TotalHint":5,"TotalShuffle":4,"TotalUndo":2,"X":)";
   const std::size_t ones = c.size > 0 ? (c.size - text.size() - 2 * c.levels) / 2 : c.ones;
   const std::string value = Ones(c.levels, ones);
   text += value;
@@ -375,15 +390,14 @@ TEST_P(StoreWithLargeForeignValue, FlushesWriteAFileTheNextStartLoads) {
   EXPECT_TRUE(after.getBool("Theme_UnLock_2"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StoreWithLargeForeignValue,
-    ::testing::Values(
-        // Re-indented, these grew 250-fold and 3.5-fold.
-        LargeForeignCase{"NestedArrays", 250, 100000, 0, true},
-        LargeForeignCase{"FlatArray", 1, 2000000, 0, true},
-        // At the read limit already: the game's own keys, one a line, make it larger.
-        LargeForeignCase{"AtTheReadLimit", 1, 0, kReadLimit, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StoreWithLargeForeignValue,
+                         ::testing::Values(
+                             // Re-indented, these grew 250-fold and 3.5-fold.
+                             LargeForeignCase{"NestedArrays", 250, 100000, 0, true},
+                             LargeForeignCase{"FlatArray", 1, 2000000, 0, true},
+                             // At the read limit already: the game's own keys, one a line, make it larger.
+                             LargeForeignCase{"AtTheReadLimit", 1, 0, kReadLimit, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreFault, FolderThatTakesNoWritesLeavesTheFlushedFileAsItWas) {
   const std::string before = ReadText(file);
@@ -459,7 +473,8 @@ TEST_F(StoreFault, KilledInPlayTheNextStartFindsAConsistentStoreWithEveryFlushed
       ASSERT_EQ(poll(&p, 1, 20000), 1) << "the game did not flush its first-launch defaults";
     }
     // Let it play a while, then kill it, flush or no flush under way.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 600)(random));
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 600)(random));
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
     while (std::chrono::steady_clock::now() < until) {
       if (read(fds[0], &value, sizeof value) == sizeof value) {

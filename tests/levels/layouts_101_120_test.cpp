@@ -147,15 +147,12 @@ TEST_F(Layouts, ScaledWindowsScaleOnlyTheAnchor) {
     float x, y;
   };
   const Case cases[] = {
-      {{1536, 2048}, 103, 5, 390, 1100},    {{1536, 2048}, 106, 78, 570, 790},
-      {{1536, 2048}, 107, 31, 558, 1190},   {{1536, 2048}, 108, 83, 770, 1010},
-      {{1536, 2048}, 109, 1, 455, 1255},    {{1536, 2048}, 109, 2, 1058, 1255},
-      {{1536, 2048}, 110, 1, 340, 1554},    {{1536, 2048}, 112, 90, 680, 1135},
-      {{1536, 2048}, 113, 1, 280, 1520},    {{1536, 2048}, 113, 2, 350, 1520},
-      {{1536, 2048}, 113, 117, 525, 1275},  {{1536, 2048}, 114, 63, 550, 1300},
-      {{1536, 2048}, 114, 11, 340, 740},    {{1536, 2048}, 117, 34, 330, 1370},
-      {{1536, 2048}, 118, 73, 768, 1580},   {{1536, 2048}, 120, 120, 455, 1185},
-      {{1536, 2048}, 120, 93, 455, 695},    {{1536, 1024}, 114, 63, 465, 960},
+      {{1536, 2048}, 103, 5, 390, 1100},       {{1536, 2048}, 106, 78, 570, 790},   {{1536, 2048}, 107, 31, 558, 1190},
+      {{1536, 2048}, 108, 83, 770, 1010},      {{1536, 2048}, 109, 1, 455, 1255},   {{1536, 2048}, 109, 2, 1058, 1255},
+      {{1536, 2048}, 110, 1, 340, 1554},       {{1536, 2048}, 112, 90, 680, 1135},  {{1536, 2048}, 113, 1, 280, 1520},
+      {{1536, 2048}, 113, 2, 350, 1520},       {{1536, 2048}, 113, 117, 525, 1275}, {{1536, 2048}, 114, 63, 550, 1300},
+      {{1536, 2048}, 114, 11, 340, 740},       {{1536, 2048}, 117, 34, 330, 1370},  {{1536, 2048}, 118, 73, 768, 1580},
+      {{1536, 2048}, 120, 120, 455, 1185},     {{1536, 2048}, 120, 93, 455, 695},   {{1536, 1024}, 114, 63, 465, 960},
       {{1536, 1024}, 120, 93, 350, 521.6667f},
   };
   for (const Case& c : cases) {
@@ -181,12 +178,18 @@ enum class Map { Same, Shift, MirrorX, MirrorY, HalfTurn, Diagonal };
 
 eng::Vec2 Apply(Map map, float a, float b, eng::Vec2 p) {
   switch (map) {
-    case Map::Same: return p;
-    case Map::Shift: return {p.x + a, p.y + b};
-    case Map::MirrorX: return {2 * a - p.x, p.y};
-    case Map::MirrorY: return {p.x, 2 * a - p.y};
-    case Map::HalfTurn: return {2 * a - p.x, 2 * b - p.y};
-    case Map::Diagonal: return {p.y - 165, p.x + 165};  // level 105's line y = x + 165
+    case Map::Same:
+      return p;
+    case Map::Shift:
+      return {p.x + a, p.y + b};
+    case Map::MirrorX:
+      return {2 * a - p.x, p.y};
+    case Map::MirrorY:
+      return {p.x, 2 * a - p.y};
+    case Map::HalfTurn:
+      return {2 * a - p.x, 2 * b - p.y};
+    case Map::Diagonal:
+      return {p.y - 165, p.x + 165};  // level 105's line y = x + 165
   }
   return p;
 }
@@ -204,45 +207,84 @@ TEST_P(EntryRelations, HoldEntryForEntry) {
   const int level = GetParam();
   const Relation relations[] = {
       // 101: stacked points, and the mirror pairs of the upper figure about x = 385.
-      {101, 11, 11, 38, 1, Map::Same}, {101, 15, 15, 37, 1, Map::Same}, {101, 27, 27, 36, 1, Map::Same},
-      {101, 32, 32, 39, 1, Map::Same}, {101, 81, 82, 86, 1, Map::Same},
-      {101, 29, 30, 31, 1, Map::MirrorX, 385}, {101, 33, 33, 35, 1, Map::MirrorX, 385},
+      {101, 11, 11, 38, 1, Map::Same},
+      {101, 15, 15, 37, 1, Map::Same},
+      {101, 27, 27, 36, 1, Map::Same},
+      {101, 32, 32, 39, 1, Map::Same},
+      {101, 81, 82, 86, 1, Map::Same},
+      {101, 29, 30, 31, 1, Map::MirrorX, 385},
+      {101, 33, 33, 35, 1, Map::MirrorX, 385},
       // 102: the third figure repeats the first one step lower.
-      {102, 1, 34, 74, 1, Map::Shift, 0, -70}, {102, 3, 3, 108, 1, Map::Same},
+      {102, 1, 34, 74, 1, Map::Shift, 0, -70},
+      {102, 3, 3, 108, 1, Map::Same},
       // 105: rows mirror columns read bottom to top about the diagonal.
-      {105, 1, 6, 39, -1, Map::Diagonal}, {105, 7, 11, 44, -1, Map::Diagonal},
-      {105, 12, 16, 49, -1, Map::Diagonal}, {105, 17, 20, 53, -1, Map::Diagonal},
-      {105, 21, 24, 57, -1, Map::Diagonal}, {105, 25, 27, 60, -1, Map::Diagonal},
-      {105, 28, 30, 63, -1, Map::Diagonal}, {105, 31, 33, 68, -1, Map::Diagonal},
-      {105, 64, 64, 72, 1, Map::Diagonal}, {105, 65, 65, 70, 1, Map::Diagonal},
+      {105, 1, 6, 39, -1, Map::Diagonal},
+      {105, 7, 11, 44, -1, Map::Diagonal},
+      {105, 12, 16, 49, -1, Map::Diagonal},
+      {105, 17, 20, 53, -1, Map::Diagonal},
+      {105, 21, 24, 57, -1, Map::Diagonal},
+      {105, 25, 27, 60, -1, Map::Diagonal},
+      {105, 28, 30, 63, -1, Map::Diagonal},
+      {105, 31, 33, 68, -1, Map::Diagonal},
+      {105, 64, 64, 72, 1, Map::Diagonal},
+      {105, 65, 65, 70, 1, Map::Diagonal},
       // 107: second tiles on the outline, and entry 69 on the bottom-right centre.
-      {107, 37, 38, 2, 1, Map::Same}, {107, 39, 40, 5, 1, Map::Same}, {107, 41, 42, 8, 1, Map::Same},
-      {107, 43, 43, 12, 1, Map::Same}, {107, 44, 44, 11, 1, Map::Same}, {107, 69, 69, 68, 1, Map::Same},
+      {107, 37, 38, 2, 1, Map::Same},
+      {107, 39, 40, 5, 1, Map::Same},
+      {107, 41, 42, 8, 1, Map::Same},
+      {107, 43, 43, 12, 1, Map::Same},
+      {107, 44, 44, 11, 1, Map::Same},
+      {107, 69, 69, 68, 1, Map::Same},
       {108, 55, 55, 61, 1, Map::Same},
       // 109: the right half mirrors the left half about x = 384.5.
-      {109, 1, 1, 2, 1, Map::MirrorX, 384.5f}, {109, 3, 37, 38, 1, Map::MirrorX, 384.5f},
+      {109, 1, 1, 2, 1, Map::MirrorX, 384.5f},
+      {109, 3, 37, 38, 1, Map::MirrorX, 384.5f},
       {111, 1, 36, 37, 1, Map::MirrorX, 385},
-      {112, 6, 9, 42, 1, Map::Same}, {112, 17, 20, 50, 1, Map::Same}, {112, 6, 8, 63, 1, Map::Same},
-      {112, 47, 48, 66, 1, Map::Same}, {112, 17, 19, 68, 1, Map::Same}, {112, 57, 59, 71, 1, Map::Same},
+      {112, 6, 9, 42, 1, Map::Same},
+      {112, 17, 20, 50, 1, Map::Same},
+      {112, 6, 8, 63, 1, Map::Same},
+      {112, 47, 48, 66, 1, Map::Same},
+      {112, 17, 19, 68, 1, Map::Same},
+      {112, 57, 59, 71, 1, Map::Same},
       {112, 54, 55, 82, 1, Map::Same},
-      {113, 10, 11, 101, 1, Map::Same}, {113, 18, 19, 103, 1, Map::Same}, {113, 14, 15, 105, 1, Map::Same},
-      {113, 22, 23, 107, 1, Map::Same}, {113, 42, 43, 109, 1, Map::Same}, {113, 50, 51, 111, 1, Map::Same},
-      {113, 46, 47, 113, 1, Map::Same}, {113, 54, 55, 115, 1, Map::Same},
-      {114, 25, 25, 47, 1, Map::Same}, {114, 25, 25, 80, 1, Map::Same}, {114, 28, 28, 61, 1, Map::Same},
-      {114, 28, 28, 81, 1, Map::Same}, {114, 55, 56, 70, 1, Map::Same}, {114, 35, 36, 72, 1, Map::Same},
+      {113, 10, 11, 101, 1, Map::Same},
+      {113, 18, 19, 103, 1, Map::Same},
+      {113, 14, 15, 105, 1, Map::Same},
+      {113, 22, 23, 107, 1, Map::Same},
+      {113, 42, 43, 109, 1, Map::Same},
+      {113, 50, 51, 111, 1, Map::Same},
+      {113, 46, 47, 113, 1, Map::Same},
+      {113, 54, 55, 115, 1, Map::Same},
+      {114, 25, 25, 47, 1, Map::Same},
+      {114, 25, 25, 80, 1, Map::Same},
+      {114, 28, 28, 61, 1, Map::Same},
+      {114, 28, 28, 81, 1, Map::Same},
+      {114, 55, 56, 70, 1, Map::Same},
+      {114, 35, 36, 72, 1, Map::Same},
       {114, 4, 4, 79, 1, Map::Same},
-      {115, 3, 3, 39, 1, Map::Same}, {115, 6, 8, 44, 1, Map::Same}, {115, 11, 15, 53, 1, Map::Same},
-      {115, 18, 20, 70, 1, Map::Same}, {115, 28, 30, 73, 1, Map::Same},
+      {115, 3, 3, 39, 1, Map::Same},
+      {115, 6, 8, 44, 1, Map::Same},
+      {115, 11, 15, 53, 1, Map::Same},
+      {115, 18, 20, 70, 1, Map::Same},
+      {115, 28, 30, 73, 1, Map::Same},
       // 118: columns in mirror pairs about x = 384.
-      {118, 1, 6, 7, 1, Map::MirrorX, 384}, {118, 13, 18, 19, 1, Map::MirrorX, 384},
-      {118, 25, 30, 31, 1, Map::MirrorX, 384}, {118, 37, 42, 43, 1, Map::MirrorX, 384},
-      {118, 49, 54, 55, 1, Map::MirrorX, 384}, {118, 61, 66, 67, 1, Map::MirrorX, 384},
+      {118, 1, 6, 7, 1, Map::MirrorX, 384},
+      {118, 13, 18, 19, 1, Map::MirrorX, 384},
+      {118, 25, 30, 31, 1, Map::MirrorX, 384},
+      {118, 37, 42, 43, 1, Map::MirrorX, 384},
+      {118, 49, 54, 55, 1, Map::MirrorX, 384},
+      {118, 61, 66, 67, 1, Map::MirrorX, 384},
       {118, 79, 79, 80, 1, Map::MirrorX, 384},
       {119, 7, 7, 65, 1, Map::Same},
       // 120: the lower half mirrors the upper half about y = 505; the three-entry points.
-      {120, 1, 57, 58, 1, Map::MirrorY, 505}, {120, 18, 19, 48, 1, Map::Same}, {120, 18, 19, 127, 1, Map::Same},
-      {120, 75, 76, 133, 1, Map::Same}, {120, 93, 93, 120, 1, Map::Same}, {120, 97, 97, 123, 1, Map::Same},
-      {120, 110, 110, 130, 1, Map::Same}, {120, 113, 113, 132, 1, Map::Same},
+      {120, 1, 57, 58, 1, Map::MirrorY, 505},
+      {120, 18, 19, 48, 1, Map::Same},
+      {120, 18, 19, 127, 1, Map::Same},
+      {120, 75, 76, 133, 1, Map::Same},
+      {120, 93, 93, 120, 1, Map::Same},
+      {120, 97, 97, 123, 1, Map::Same},
+      {120, 110, 110, 130, 1, Map::Same},
+      {120, 113, 113, 132, 1, Map::Same},
   };
   const std::vector<eng::Vec2> board = Board(level);
   for (const Relation& r : relations) {
@@ -273,8 +315,7 @@ struct Shape {
 
 using PointCount = std::map<std::pair<float, float>, int>;
 
-PointCount CountPoints(const std::vector<eng::Vec2>& board, const std::vector<int>& except, Map map, float a,
-                       float b) {
+PointCount CountPoints(const std::vector<eng::Vec2>& board, const std::vector<int>& except, Map map, float a, float b) {
   PointCount count;
   for (std::size_t i = 0; i < board.size(); ++i) {
     if (std::find(except.begin(), except.end(), static_cast<int>(i) + 1) != except.end()) continue;

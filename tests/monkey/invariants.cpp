@@ -39,7 +39,8 @@ std::string CheckTilesAndTray(const PlayArea& area) {
   // Tray arrays: slots 1 to 7 only, both halves agree, kinds match their tiles.
   for (int s = 0; s < kTrayArraySize; ++s) {
     const bool used = s >= 1 && s <= kTraySlots;
-    if (!used && (area.trayKind[s] != 0 || area.trayTile[s] != 0)) return "tray slot " + std::to_string(s) + " outside 1 to 7 holds a tile";
+    if (!used && (area.trayKind[s] != 0 || area.trayTile[s] != 0))
+      return "tray slot " + std::to_string(s) + " outside 1 to 7 holds a tile";
   }
   int inTray[kTileArraySize] = {};
   std::vector<int> sequence;  // kinds of the occupied slots, left to right
@@ -49,7 +50,8 @@ std::string CheckTilesAndTray(const PlayArea& area) {
     if ((k == 0) != (t == 0))
       return "tray slot " + std::to_string(s) + " has kind " + std::to_string(k) + " but tile " + std::to_string(t);
     if (t == 0) continue;
-    if (t < 1 || t > n) return "tray slot " + std::to_string(s) + " holds tile " + std::to_string(t) + " of " + std::to_string(n);
+    if (t < 1 || t > n)
+      return "tray slot " + std::to_string(s) + " holds tile " + std::to_string(t) + " of " + std::to_string(n);
     if (area.tileIcon[t]->tag() != k)
       return "tray slot " + std::to_string(s) + " says kind " + std::to_string(k) + " but " + Tile(t) + " has kind " +
              std::to_string(area.tileIcon[t]->tag());
@@ -147,7 +149,8 @@ std::string Invariants::checkScenes() {
 
   eng::Scene* running = stage.runningScene();
   const std::size_t depth = stage.depth();
-  if (running != lastRunning_ && depth > lastDepth_ && lastRunning_ && !stage.inTransition()) paused_.push_back(lastRunning_);
+  if (running != lastRunning_ && depth > lastDepth_ && lastRunning_ && !stage.inTransition())
+    paused_.push_back(lastRunning_);
   while (paused_.size() > (depth > 0 ? depth - 1 : 0)) paused_.pop_back();
   lastRunning_ = running;
   lastDepth_ = depth;
@@ -171,7 +174,8 @@ std::string Invariants::checkScenes() {
 
 int Invariants::recordsHolding(const eng::Node* node) const {
   int n = 0;
-  if (auto it = layers_.find(const_cast<ScreenLayer*>(dynamic_cast<const ScreenLayer*>(node))); it != layers_.end()) ++n;
+  if (auto it = layers_.find(const_cast<ScreenLayer*>(dynamic_cast<const ScreenLayer*>(node))); it != layers_.end())
+    ++n;
   for (const Held& h : held_)
     if (h.layer.get() == node) ++n;
   return n;
@@ -184,11 +188,14 @@ std::string Invariants::leftovers(eng::Node& node, int extraOwners, const std::s
   const int expected = (node.parent() ? 1 : 0) + (scrolled ? 1 : 0) + recordsHolding(&node) + extraOwners;
   // Named only when something is wrong: class names are demangled on each call.
   auto what = [&] {
-    return where + " " + node.className() + (node.describe().empty() ? "" : " \"" + std::string(node.describe()) + "\"");
+    return where + " " + node.className() +
+           (node.describe().empty() ? "" : " \"" + std::string(node.describe()) + "\"");
   };
   if (node.runningActionCount() > 0)
-    return what() + " still has " + std::to_string(node.runningActionCount()) + " action(s) after leaving the scene graph";
-  if (runtime_.input().hasKeyListener(&node)) return what() + " still has its back-key listener after leaving the scene graph";
+    return what() + " still has " + std::to_string(node.runningActionCount()) +
+           " action(s) after leaving the scene graph";
+  if (runtime_.input().hasKeyListener(&node))
+    return what() + " still has its back-key listener after leaving the scene graph";
   if (node.refCount() > expected)
     return what() + " is still held by " + std::to_string(node.refCount() - expected) +
            " reference(s) (a timer, action, update or deferred call) after leaving the scene graph";
@@ -233,7 +240,8 @@ std::string Invariants::checkLayers() {
   for (auto it = layers_.begin(); it != layers_.end();) {
     ScreenLayer* layer = it->first;
     const bool removed = layer->parent() == nullptr;
-    const bool sceneEnded = std::none_of(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == it->second.scene; });
+    const bool sceneEnded =
+        std::none_of(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == it->second.scene; });
     if (!removed && !sceneEnded) {
       ++it;
       continue;
@@ -284,8 +292,9 @@ std::string Invariants::checkCounters(PlayArea& area) {
     int& frames = mismatchFrames_[c.key];
     frames = agree ? 0 : frames + (frameRan_ ? 1 : 0);
     if (frames > kCounterRefreshFrames)
-      return std::string(c.key) + " is " + std::to_string(c.global) + ", its label shows \"" + (c.label ? c.label->text() : "") +
-             "\" and the store holds " + std::to_string(stored) + " for more than a second";
+      return std::string(c.key) + " is " + std::to_string(c.global) + ", its label shows \"" +
+             (c.label ? c.label->text() : "") + "\" and the store holds " + std::to_string(stored) +
+             " for more than a second";
   }
   return {};
 }

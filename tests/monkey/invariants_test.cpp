@@ -46,33 +46,33 @@ TEST_P(TrayRules, BrokenRuleIsNamed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TrayRules,
-    ::testing::Values(
-        TrayCase{"TileBackOnTheBoardButStillInTheTray", [](PlayArea& a) { a.tileBox[1]->setName(""); },
-                 "on the board (named \"\") and in the tray"},
-        TrayCase{"KindOfSlotDiffersFromItsTile", [](PlayArea& a) { a.trayKind[1] = 3; }, "says kind 3"},
-        TrayCase{"HalfEmptySlot", [](PlayArea& a) { a.trayTile[2] = 0; }, "has kind 2 but tile 0"},
-        TrayCase{"GapWithNoPackingPending",
-                 [](PlayArea& a) {
-                   std::swap(a.trayKind[2], a.trayKind[3]);
-                   std::swap(a.trayTile[2], a.trayTile[3]);
-                 },
-                 "gap"},
-        TrayCase{"KindsApart",
-                 [](PlayArea& a) {
-                   a.trayKind[3] = 1;
-                   a.trayTile[3] = 2;
-                   a.tileBox[2]->setName(kTileTaken);
-                 },
-                 "not side by side"},
-        TrayCase{"SlotEightUsed",
-                 [](PlayArea& a) {
-                   a.trayKind[8] = 3;
-                   a.trayTile[8] = 7;
-                 },
-                 "outside 1 to 7"},
-        TrayCase{"TakenTileLostOnTheBoard", [](PlayArea& a) { a.tileBox[7]->setName(kTileTaken); },
-                 "neither in the tray nor removed"},
-        TrayCase{"ShuffleDealtATrayTileAway", [](PlayArea& a) { a.tileIcon[8]->setTag(1); }, "tiles of kind"}),
+    ::testing::Values(TrayCase{"TileBackOnTheBoardButStillInTheTray", [](PlayArea& a) { a.tileBox[1]->setName(""); },
+                               "on the board (named \"\") and in the tray"},
+                      TrayCase{"KindOfSlotDiffersFromItsTile", [](PlayArea& a) { a.trayKind[1] = 3; }, "says kind 3"},
+                      TrayCase{"HalfEmptySlot", [](PlayArea& a) { a.trayTile[2] = 0; }, "has kind 2 but tile 0"},
+                      TrayCase{"GapWithNoPackingPending",
+                               [](PlayArea& a) {
+                                 std::swap(a.trayKind[2], a.trayKind[3]);
+                                 std::swap(a.trayTile[2], a.trayTile[3]);
+                               },
+                               "gap"},
+                      TrayCase{"KindsApart",
+                               [](PlayArea& a) {
+                                 a.trayKind[3] = 1;
+                                 a.trayTile[3] = 2;
+                                 a.tileBox[2]->setName(kTileTaken);
+                               },
+                               "not side by side"},
+                      TrayCase{"SlotEightUsed",
+                               [](PlayArea& a) {
+                                 a.trayKind[8] = 3;
+                                 a.trayTile[8] = 7;
+                               },
+                               "outside 1 to 7"},
+                      TrayCase{"TakenTileLostOnTheBoard", [](PlayArea& a) { a.tileBox[7]->setName(kTileTaken); },
+                               "neither in the tray nor removed"},
+                      TrayCase{"ShuffleDealtATrayTileAway", [](PlayArea& a) { a.tileIcon[8]->setTag(1); },
+                               "tiles of kind"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class WholeGame : public SpreadBoard {

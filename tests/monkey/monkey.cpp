@@ -40,7 +40,8 @@ class LogCapture final : public eng::LogSink {
   }
   ~LogCapture() override { eng::setLogSink(nullptr); }
   void line(eng::LogLevel level, std::string_view tag, std::string_view text) override {
-    if (printing_) std::fprintf(out_, "    log %.*s: %.*s\n", int(tag.size()), tag.data(), int(text.size()), text.data());
+    if (printing_)
+      std::fprintf(out_, "    log %.*s: %.*s\n", int(tag.size()), tag.data(), int(text.size()), text.data());
     if (level >= eng::LogLevel::Warn) ++report_.warnings[std::string(tag) + ": " + std::string(text)];
   }
 
@@ -56,7 +57,8 @@ class EventPrinter final : public eng::EventSink {
  public:
   EventPrinter(const bool& printing, std::FILE* out) : printing_(printing), out_(out) {}
   void event(std::string_view word, std::string_view text) override {
-    if (printing_) std::fprintf(out_, "    game %.*s %.*s\n", int(word.size()), word.data(), int(text.size()), text.data());
+    if (printing_)
+      std::fprintf(out_, "    game %.*s %.*s\n", int(word.size()), word.data(), int(text.size()), text.data());
   }
 
  private:
@@ -109,7 +111,8 @@ class Player {
       // A failed flush still shows the game asked for its writes to be saved; only a saved
       // one is reported as flushed.
       invariants_.noteStoreFlush();
-      if (e.kind == eng::StoreEvent::Kind::Flush && options_.afterFlush) options_.afterFlush(h_.store().getInt(key::LevelOpen));
+      if (e.kind == eng::StoreEvent::Kind::Flush && options_.afterFlush)
+        options_.afterFlush(h_.store().getInt(key::LevelOpen));
     });
     h_.host.define(AppActivityClassName, "showReward", "()V", [this] { videoRequested(); });
     h_.host.define(AppActivityClassName, "exitpopup", "()V", {});
@@ -144,7 +147,8 @@ class Player {
     }
     eng::Store& s = h_.store();
     static const int kInteresting[] = {1, 5, 6, 7, 8, 9, 10, 11, 19, 20, 21, 50, 51, 100, 101, 119, 120, 121};
-    const int open = chance(0.5) ? kInteresting[between(0, static_cast<int>(std::size(kInteresting)) - 1)] : between(1, 121);
+    const int open =
+        chance(0.5) ? kInteresting[between(0, static_cast<int>(std::size(kInteresting)) - 1)] : between(1, 121);
     s.setBool(key::FirstTimeLaunch, true);
     s.setInt(key::LevelOpen, open);
     s.setInt(key::TotalHint, between(0, 4));
@@ -196,7 +200,8 @@ class Player {
   }
   void say(const std::string& what) {
     if (printing_)
-      std::fprintf(options_.out, "  event %" PRIu64 " frame %" PRIu64 ": %s\n", event_, h_.stage().frameCount(), what.c_str());
+      std::fprintf(options_.out, "  event %" PRIu64 " frame %" PRIu64 ": %s\n", event_, h_.stage().frameCount(),
+                   what.c_str());
   }
 
   // ---- what can be touched -----------------------------------------------------------------
@@ -250,7 +255,8 @@ class Player {
     if (chance(0.05)) {
       h_.touchCancel(t.point);
     } else {
-      h_.touchUp(chance(0.1) ? eng::Vec2{t.point.x + static_cast<float>(between(-30, 30)), t.point.y + static_cast<float>(between(-30, 30))}
+      h_.touchUp(chance(0.1) ? eng::Vec2{t.point.x + static_cast<float>(between(-30, 30)),
+                                         t.point.y + static_cast<float>(between(-30, 30))}
                              : t.point);
     }
     return frame();
@@ -294,14 +300,14 @@ class Player {
   bool playOneEvent() {
     PlayArea* area = invariants_.runningPlayArea();
     const double weights[] = {
-        30,                   // 0 tap a button or menu item
-        area ? 40.0 : 0.0,    // 1 tap a tile
-        6,                    // 2 tap anywhere
-        6,                    // 3 drag
-        2,                    // 4 long press
-        4,                    // 5 back key
-        8,                    // 6 wait
-        1.5,                  // 7 background and foreground
+        30,                              // 0 tap a button or menu item
+        area ? 40.0 : 0.0,               // 1 tap a tile
+        6,                               // 2 tap anywhere
+        6,                               // 3 drag
+        2,                               // 4 long press
+        4,                               // 5 back key
+        8,                               // 6 wait
+        1.5,                             // 7 background and foreground
         isVideoFlag.load() ? 0.2 : 1.0,  // 8 a reward report out of the blue
     };
     std::discrete_distribution<int> kind(std::begin(weights), std::end(weights));
@@ -320,9 +326,15 @@ class Player {
           ok = frame();
         }
         break;
-      case 2: ok = tap({anywhere(), "anywhere"}); break;
-      case 3: ok = drag(); break;
-      case 4: ok = longPress(); break;
+      case 2:
+        ok = tap({anywhere(), "anywhere"});
+        break;
+      case 3:
+        ok = drag();
+        break;
+      case 4:
+        ok = longPress();
+        break;
       case 5:
         say("back key");
         h_.key(eng::KeyCode::Back);
@@ -334,7 +346,9 @@ class Player {
         ok = frames(n);
         break;
       }
-      case 7: ok = backgroundAndForeground(); break;
+      case 7:
+        ok = backgroundAndForeground();
+        break;
       case 8:
         say("host reports a reward nobody asked for");
         reportReward();
@@ -375,7 +389,8 @@ std::string Summary(std::uint64_t seed, const Report& r) {
   for (const std::string& s : r.tally.screens) screens += (screens.empty() ? "" : " ") + s;
   char line[512];
   std::snprintf(line, sizeof line,
-                "seed %" PRIu64 " (%s): %" PRIu64 " events, %" PRIu64 " frames, %zu screens reached, %zu levels played, "
+                "seed %" PRIu64 " (%s): %" PRIu64 " events, %" PRIu64
+                " frames, %zu screens reached, %zu levels played, "
                 "%d won, %d lost, %d videos asked, %d rewards reported, %d layers seen leaving, %" PRIu64
                 " invariant checks: %s",
                 seed, r.profile.c_str(), r.events, r.tally.frames, r.tally.screens.size(), r.tally.levelsPlayed.size(),

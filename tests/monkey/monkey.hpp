@@ -30,10 +30,10 @@ struct Options {
 
 struct Report {
   bool passed = true;
-  std::string failure;          // the first rule broken
+  std::string failure;            // the first rule broken
   std::uint64_t failedEvent = 0;  // index of the event during which it broke
-  std::uint64_t events = 0;     // events played
-  std::string profile;          // the store the run started from
+  std::uint64_t events = 0;       // events played
+  std::string profile;            // the store the run started from
   Tally tally;
   int rewardsReported = 0;
   int videosRequested = 0;

@@ -82,12 +82,14 @@ int main(int argc, char** argv) {
     }
     ++failed;
     const std::uint64_t from = r.failedEvent > 20 ? r.failedEvent - 20 : 0;
-    std::printf("monkey: seed %" PRIu64 " broke a rule during event %" PRIu64 ": %s\n"
+    std::printf("monkey: seed %" PRIu64 " broke a rule during event %" PRIu64
+                ": %s\n"
                 "  replay: monkey --seed %" PRIu64 " --events %" PRIu64 " --print-from %" PRIu64 "\n",
                 seed, r.failedEvent, r.failure.c_str(), seed, r.failedEvent + 1, from);
   }
   if (last > first) {
-    std::printf("all seeds: %" PRIu64 " events, %zu screens reached, %d levels won, %d lost, %" PRIu64 " invariant checks\n",
+    std::printf("all seeds: %" PRIu64 " events, %zu screens reached, %d levels won, %d lost, %" PRIu64
+                " invariant checks\n",
                 events, screens.size(), won, lost, checks);
   }
   if (!warnings.empty()) {

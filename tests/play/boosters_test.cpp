@@ -66,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(Trays, Undo,
 
 struct HintCase {
   const char* name;
-  std::vector<int> kinds;  // the board
-  int stackOn[2];          // {upper, lower}: the upper tile is placed on the lower one (0 = none)
-  std::vector<int> taps;   // tiles taken before the hint
+  std::vector<int> kinds;   // the board
+  int stackOn[2];           // {upper, lower}: the upper tile is placed on the lower one (0 = none)
+  std::vector<int> taps;    // tiles taken before the hint
   std::vector<int> hinted;  // tiles the hint takes
   std::vector<int> trayAtEnd;
   int hintLeft;
@@ -120,29 +120,28 @@ TEST_P(Hint, FliesInTheTilesThatCompleteATriple) {
   EXPECT_EQ(Tray(), c.trayAtEnd);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Trays, Hint,
-    ::testing::Values(
-        // Single A in slot 1, two more A on the board: both fly in and the triple vanishes.
-        HintCase{"SingleTakesTwo", {A, A, A, D}, {0, 0}, {1}, {3, 2}, {}, 2},
-        // Single B needs two free slots and gets none; the pair A A needs one and gets it.
-        HintCase{"PairCompletedWhereTheSingleCannotBe",
-                 {B, A, A, C, C, D, A, B, B},
-                 {0, 0},
-                 {1, 2, 3, 4, 5, 6},
-                 {7},
-                 {B, C, C, D},
-                 2},
-        HintCase{"SixSinglesAndOneFreeSlotGiveNothing",
-                 {A, B, C, D, E, F, A, A},
-                 {0, 0},
-                 {1, 2, 3, 4, 5, 6},
-                 {},
-                 {A, B, C, D, E, F},
-                 3},
-        // An empty tray: the highest tile and the two highest of its kind, covered or not.
-        HintCase{"EmptyTrayTakesAWholeTriple", {B, A, B, A, B, A}, {6, 4}, {}, {4, 2, 6}, {}, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Trays, Hint,
+                         ::testing::Values(
+                             // Single A in slot 1, two more A on the board: both fly in and the triple vanishes.
+                             HintCase{"SingleTakesTwo", {A, A, A, D}, {0, 0}, {1}, {3, 2}, {}, 2},
+                             // Single B needs two free slots and gets none; the pair A A needs one and gets it.
+                             HintCase{"PairCompletedWhereTheSingleCannotBe",
+                                      {B, A, A, C, C, D, A, B, B},
+                                      {0, 0},
+                                      {1, 2, 3, 4, 5, 6},
+                                      {7},
+                                      {B, C, C, D},
+                                      2},
+                             HintCase{"SixSinglesAndOneFreeSlotGiveNothing",
+                                      {A, B, C, D, E, F, A, A},
+                                      {0, 0},
+                                      {1, 2, 3, 4, 5, 6},
+                                      {},
+                                      {A, B, C, D, E, F},
+                                      3},
+                             // An empty tray: the highest tile and the two highest of its kind, covered or not.
+                             HintCase{"EmptyTrayTakesAWholeTriple", {B, A, B, A, B, A}, {6, 4}, {}, {4, 2, 6}, {}, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Shuffle --------------------------------------------------------------------------------
 
@@ -228,8 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
     Boosters, Spending,
     ::testing::Values(SpendCase{"Hint", &PlayArea::hintButton, &PlayArea::hintCountLabel, key::TotalHint, &TotalHint},
                       SpendCase{"Undo", &PlayArea::undoButton, &PlayArea::undoCountLabel, key::TotalUndo, &TotalUndo},
-                      SpendCase{"Shuffle", &PlayArea::shuffleButton, &PlayArea::shuffleCountLabel,
-                                key::TotalShuffle, &TotalShuffle}),
+                      SpendCase{"Shuffle", &PlayArea::shuffleButton, &PlayArea::shuffleCountLabel, key::TotalShuffle,
+                                &TotalShuffle}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class Locked : public test::PlayWorld, public ::testing::WithParamInterface<SpendCase> {};
@@ -257,8 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
     Boosters, Locked,
     ::testing::Values(SpendCase{"Hint", &PlayArea::hintButton, &PlayArea::hintCountLabel, key::TotalHint, &TotalHint},
                       SpendCase{"Undo", &PlayArea::undoButton, &PlayArea::undoCountLabel, key::TotalUndo, &TotalUndo},
-                      SpendCase{"Shuffle", &PlayArea::shuffleButton, &PlayArea::shuffleCountLabel,
-                                key::TotalShuffle, &TotalShuffle}),
+                      SpendCase{"Shuffle", &PlayArea::shuffleButton, &PlayArea::shuffleCountLabel, key::TotalShuffle,
+                                &TotalShuffle}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Boosters, EmptyCounterGivesOnlyTheFeedback) {

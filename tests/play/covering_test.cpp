@@ -138,9 +138,15 @@ TEST_F(CoveringOfEveryLevel, ShadesAreThoseOfTheRuleTestedOnEveryPair) {
       const eng::Sprite* onto = area->tileBox[tile(gen)];
       const eng::Rect b = onto->boundingBox();
       switch (k % 3) {
-        case 0: moved->setPosition(onto->position()); break;
-        case 1: moved->setPosition(b.maxX() + kCoverRadius, b.minY() + 3); break;
-        default: moved->setPosition(b.minX() - std::nextafter(kCoverRadius, 2.0f), b.maxY()); break;
+        case 0:
+          moved->setPosition(onto->position());
+          break;
+        case 1:
+          moved->setPosition(b.maxX() + kCoverRadius, b.minY() + 3);
+          break;
+        default:
+          moved->setPosition(b.minX() - std::nextafter(kCoverRadius, 2.0f), b.maxY());
+          break;
       }
     }
     area->HideBlackImages();
@@ -166,7 +172,8 @@ TEST(CoverTiles, AnswersAsEveryPairOnRandomBoards) {
     for (int i = 1; i <= n; ++i) {
       centre[static_cast<std::size_t>(i)] = round % 7 == 0 ? eng::Vec2{5, 5} : eng::Vec2{at(gen), at(gen)};
       const float w = size(gen), hgt = size(gen);
-      box[static_cast<std::size_t>(i)] = {{centre[static_cast<std::size_t>(i)].x - w / 2, centre[static_cast<std::size_t>(i)].y - hgt / 2}, {w, hgt}};
+      box[static_cast<std::size_t>(i)] = {
+          {centre[static_cast<std::size_t>(i)].x - w / 2, centre[static_cast<std::size_t>(i)].y - hgt / 2}, {w, hgt}};
       covers[static_cast<std::size_t>(i)] = (i + round) % 5 != 0;
     }
     if (round % 9 == 1) centre[static_cast<std::size_t>(1 + round % n)].x = std::numeric_limits<float>::quiet_NaN();
@@ -175,7 +182,8 @@ TEST(CoverTiles, AnswersAsEveryPairOnRandomBoards) {
     for (int j = 1; j <= n; ++j) {
       bool expected = false;
       for (int i = j + 1; i <= n; ++i)
-        expected = expected || (covers[static_cast<std::size_t>(i)] && CoversCentre(box[static_cast<std::size_t>(i)], centre[static_cast<std::size_t>(j)]));
+        expected = expected || (covers[static_cast<std::size_t>(i)] &&
+                                CoversCentre(box[static_cast<std::size_t>(i)], centre[static_cast<std::size_t>(j)]));
       ASSERT_EQ(covered[static_cast<std::size_t>(j)], expected) << "round " << round << " tile " << j;
     }
   }

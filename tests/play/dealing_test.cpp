@@ -68,11 +68,11 @@ TEST_P(Blocks, ConsecutiveKindsFromTheStartKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Blocks,
-                         ::testing::Values(BlockCase{1, 7, 2, 3},     // 9 tiles: six and three
-                                           BlockCase{10, 1, 7, 9},    // 81 tiles in blocks of 12
-                                           BlockCase{12, 20, 13, 6},  // 114 tiles in blocks of 9
-                                           BlockCase{13, 5, 15, 3},   // 87 tiles in blocks of 6
-                                           BlockCase{49, 50, 16, 3}), // 138 tiles: up to picture 65
+                         ::testing::Values(BlockCase{1, 7, 2, 3},      // 9 tiles: six and three
+                                           BlockCase{10, 1, 7, 9},     // 81 tiles in blocks of 12
+                                           BlockCase{12, 20, 13, 6},   // 114 tiles in blocks of 9
+                                           BlockCase{13, 5, 15, 3},    // 87 tiles in blocks of 6
+                                           BlockCase{49, 50, 16, 3}),  // 138 tiles: up to picture 65
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST_F(Dealing, RedrawPermutesForEveryTileCount) {

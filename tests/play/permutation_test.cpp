@@ -44,13 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
     Tables, FirstDuplicateCases,
     ::testing::Values(Case{"Empty", {0}, 0}, Case{"One", {0, 1}, 0}, Case{"AllDiffer", {0, 3, 1, 4, 2}, 0},
                       // The pair of the earlier first index wins, though another pair closes sooner.
-                      Case{"EarlierFirstWins", {0, 1, 2, 2, 1}, 4},
-                      Case{"SecondOfATriple", {0, 2, 1, 2, 3, 2}, 3},
-                      Case{"PairAtTheEnd", {0, 1, 2, 3, 4, 4}, 5},
-                      Case{"AllEqual", {0, 2, 2, 2}, 2},
+                      Case{"EarlierFirstWins", {0, 1, 2, 2, 1}, 4}, Case{"SecondOfATriple", {0, 2, 1, 2, 3, 2}, 3},
+                      Case{"PairAtTheEnd", {0, 1, 2, 3, 4, 4}, 5}, Case{"AllEqual", {0, 2, 2, 2}, 2},
                       // Entries outside 1..n (never drawn) still get the scan's answer.
-                      Case{"OutsideTheRange", {0, 9, 0, 9, -1}, 3},
-                      Case{"NegativeAndRepeated", {0, -4, 1, 1, -4}, 4}),
+                      Case{"OutsideTheRange", {0, 9, 0, 9, -1}, 3}, Case{"NegativeAndRepeated", {0, -4, 1, 1, -4}, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Random arrays, then random rewrites anywhere (not only where the redraw loop writes),

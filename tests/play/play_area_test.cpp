@@ -79,13 +79,14 @@ TEST_P(Unlock, FirstEntryUnlocksItsBoosterAndExplainsIt) {
   EXPECT_EQ(ChildOf<Instruction_Popup>(), nullptr) << "a second entry opens no popup";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, Unlock,
-    ::testing::Values(UnlockCase{6, key::UndoUnLock, &PlayArea::undoButton, "QX_PA_Undo.png", "QX_PA_instruction_1.png"},
-                      UnlockCase{7, key::HintUnLock, &PlayArea::hintButton, "QX_PA_Hint.png", "QX_PA_instruction_2.png"},
-                      UnlockCase{8, key::ShuffleUnLock, &PlayArea::shuffleButton, "QX_PA_Replay.png",
-                                 "QX_PA_instruction_3.png"}),
-    [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+INSTANTIATE_TEST_SUITE_P(Levels, Unlock,
+                         ::testing::Values(UnlockCase{6, key::UndoUnLock, &PlayArea::undoButton, "QX_PA_Undo.png",
+                                                      "QX_PA_instruction_1.png"},
+                                           UnlockCase{7, key::HintUnLock, &PlayArea::hintButton, "QX_PA_Hint.png",
+                                                      "QX_PA_instruction_2.png"},
+                                           UnlockCase{8, key::ShuffleUnLock, &PlayArea::shuffleButton,
+                                                      "QX_PA_Replay.png", "QX_PA_instruction_3.png"}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST_F(PlayAreaScene, BackgroundFollowsTheStoredThemeEveryFrame) {
   Play(2, false);

@@ -30,7 +30,7 @@ class PlayWorld : public GameWorld {
     s.setInt(key::LevelOpen, 1);
     s.setObserver([this](const eng::StoreEvent& e) {
       storeLog.push_back(e.kind == eng::StoreEvent::Kind::Flush ? "flush"
-                                                                 : std::string(e.key) + "=" + std::string(e.value));
+                                                                : std::string(e.key) + "=" + std::string(e.value));
     });
   }
   ~PlayWorld() override { h.store().setObserver({}); }
@@ -66,7 +66,8 @@ class PlayWorld : public GameWorld {
         box->setVisible(false);
         continue;
       }
-      const eng::Vec2 p{184.0f + 100.0f * static_cast<float>((i - 1) % 5), 300.0f + 110.0f * static_cast<float>((i - 1) / 5)};
+      const eng::Vec2 p{184.0f + 100.0f * static_cast<float>((i - 1) % 5),
+                        300.0f + 110.0f * static_cast<float>((i - 1) / 5)};
       Place(i, p);
       SetKind(i, kinds[static_cast<std::size_t>(i - 1)]);
     }

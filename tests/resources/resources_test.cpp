@@ -93,31 +93,80 @@ struct NamePattern {
 };
 
 const NamePattern kNumberedNames[] = {
-    {"QX_PA_Icon_%d.png", 1, 65},           // tile kinds: start kind 1..50, up to 16 kinds
-    {"QX_BG_%d.png", 1, 6},                 // one background per theme
-    {"Theme_Item_%d.png", 1, 6},            {"Theme_Item_Selected_%d.png", 1, 6},
-    {"QX_PA_instruction_%d.png", 1, 3},     // how-to-play pages of undo, hint, shuffle
-    {"PA_Hand_%d.png", 1, 2},               // tutorial hand animation frames
-    {"RS_Text_%d.png", 1, 4},               {"RS_WatchAds_%d.png", 1, 3},
-    {"RS_GiftBox_%d.png", 1, 2},            {"PA_Panel_Icon_%d.png", 1, 3},
-    {"Theme_Lock_%d.png", 1, 2},            {"QX_PA_Title_%d.png", 1, 2},
+    {"QX_PA_Icon_%d.png", 1, 65},  // tile kinds: start kind 1..50, up to 16 kinds
+    {"QX_BG_%d.png", 1, 6},        // one background per theme
+    {"Theme_Item_%d.png", 1, 6},
+    {"Theme_Item_Selected_%d.png", 1, 6},
+    {"QX_PA_instruction_%d.png", 1, 3},  // how-to-play pages of undo, hint, shuffle
+    {"PA_Hand_%d.png", 1, 2},            // tutorial hand animation frames
+    {"RS_Text_%d.png", 1, 4},
+    {"RS_WatchAds_%d.png", 1, 3},
+    {"RS_GiftBox_%d.png", 1, 2},
+    {"PA_Panel_Icon_%d.png", 1, 3},
+    {"Theme_Lock_%d.png", 1, 2},
+    {"QX_PA_Title_%d.png", 1, 2},
 };
 
 const char* const kNames[] = {
-    "Ad_BlackPart_120.png", "BlackBG.png", "LF_loading.png", "MS_MoreGame.png", "MS_Music_ON.png",
-    "MS_Music_Off.png", "MS_Play.png", "MS_Sound_ON.png", "MS_Sound_Off.png", "MS_Title.png", "PA_Panel.png",
-    "QX_LCS_Claim.png", "QX_LCS_Gift.png", "QX_LCS_NEXT.png", "QX_LCS_Popup.png", "QX_LCS_Progress.png",
-    "QX_LCS_ProgressBG.png", "QX_LF_Popup.png", "QX_LF_Restart.png", "QX_LS_BG.png", "QX_LS_Back.png",
-    "QX_LS_Lock.png", "QX_LS_Selected.png", "QX_LS_Title.png", "QX_LS_UnLock.png", "QX_PA_Black_Box.png",
-    "QX_PA_Box.png", "QX_PA_Get.png", "QX_PA_Gift.png", "QX_PA_Hint.png", "QX_PA_Lock_Item.png",
-    "QX_PA_Panel_2.png", "QX_PA_Ray.png", "QX_PA_Replay.png", "QX_PA_Setting.png", "QX_PA_Undo.png",
-    "RS_Claim.png", "RS_Close.png", "RS_Ray.png", "SS_Close.png", "Setting_Continue.png", "Setting_Home.png",
-    "Setting_Popup.png", "Setting_Restart.png", "Setting_Theme.png", "SpaceScreenLandscape.png",
-    "SpaceScreenPortrait.png", "Theme_Popup.png",
+    "Ad_BlackPart_120.png",
+    "BlackBG.png",
+    "LF_loading.png",
+    "MS_MoreGame.png",
+    "MS_Music_ON.png",
+    "MS_Music_Off.png",
+    "MS_Play.png",
+    "MS_Sound_ON.png",
+    "MS_Sound_Off.png",
+    "MS_Title.png",
+    "PA_Panel.png",
+    "QX_LCS_Claim.png",
+    "QX_LCS_Gift.png",
+    "QX_LCS_NEXT.png",
+    "QX_LCS_Popup.png",
+    "QX_LCS_Progress.png",
+    "QX_LCS_ProgressBG.png",
+    "QX_LF_Popup.png",
+    "QX_LF_Restart.png",
+    "QX_LS_BG.png",
+    "QX_LS_Back.png",
+    "QX_LS_Lock.png",
+    "QX_LS_Selected.png",
+    "QX_LS_Title.png",
+    "QX_LS_UnLock.png",
+    "QX_PA_Black_Box.png",
+    "QX_PA_Box.png",
+    "QX_PA_Get.png",
+    "QX_PA_Gift.png",
+    "QX_PA_Hint.png",
+    "QX_PA_Lock_Item.png",
+    "QX_PA_Panel_2.png",
+    "QX_PA_Ray.png",
+    "QX_PA_Replay.png",
+    "QX_PA_Setting.png",
+    "QX_PA_Undo.png",
+    "RS_Claim.png",
+    "RS_Close.png",
+    "RS_Ray.png",
+    "SS_Close.png",
+    "Setting_Continue.png",
+    "Setting_Home.png",
+    "Setting_Popup.png",
+    "Setting_Restart.png",
+    "Setting_Theme.png",
+    "SpaceScreenLandscape.png",
+    "SpaceScreenPortrait.png",
+    "Theme_Popup.png",
     // sounds, with their spaces and letter case exactly as the code names them
-    "Gralvik_BG_Music.mp3", "Level Complete.mp3", "PopupCloseSound.mp3", "PopupOpenSound.mp3", "Tap (2).mp3",
-    "Tile_Cut.mp3", "tap button.mp3",
-    "PellwinRounded-Bold.ttf", "full_particle2.plist", "sparkles.plist",
+    "Gralvik_BG_Music.mp3",
+    "Level Complete.mp3",
+    "PopupCloseSound.mp3",
+    "PopupOpenSound.mp3",
+    "Tap (2).mp3",
+    "Tile_Cut.mp3",
+    "tap button.mp3",
+    "PellwinRounded-Bold.ttf",
+    "full_particle2.plist",
+    "sparkles.plist",
 };
 
 TEST(Manifest, ListsEveryFileTheGameLoads) {
@@ -226,7 +275,8 @@ TEST(Pictures, ImagesThatReplaceEachOtherShareASize) {
       {"PA_Hand_1.png", "PA_Hand_2.png"},
       {"RS_GiftBox_1.png", "RS_GiftBox_2.png"},
   };
-  for (int n = 1; n <= 6; ++n) groups.push_back({expand("Theme_Item_%d.png", n), expand("Theme_Item_Selected_%d.png", n)});
+  for (int n = 1; n <= 6; ++n)
+    groups.push_back({expand("Theme_Item_%d.png", n), expand("Theme_Item_Selected_%d.png", n)});
   std::vector<std::string> icons;
   for (int n = 1; n <= 65; ++n) icons.push_back(expand("QX_PA_Icon_%d.png", n));
   groups.push_back(icons);
@@ -251,13 +301,20 @@ TEST(Pictures, OutermostPixelsAreClearUnlessDrawnToTheEdge) {
   // A shadow or shape cut by its picture's edge shows as a hard-edged band along that edge:
   // every picture's outermost pixels are fully transparent, but for these, drawn to the edge.
   std::set<std::string> toTheEdge = {
-      "QX_LS_BG.png", "SpaceScreenPortrait.png", "SpaceScreenLandscape.png",  // opaque backgrounds
-      "Ad_BlackPart_120.png", "BlackBG.png",              // the vignette and the dimmer fill the window
-      "QX_PA_Box.png", "QX_PA_Black_Box.png",             // one pitch wide: neighbouring tiles touch
-      "QX_PA_Title_1.png", "QX_PA_Title_2.png",           // bars that run off the window's sides
-      "QX_LCS_ProgressBG.png", "QX_LCS_Progress.png",     // track and fill, the fill cut from its left
-      "QX_PA_Ray.png", "particle_sparkle.png",            // light that runs out faintly to the rim
-      "RS_GiftBox_2.png",                                 // the opened lid flies out over the top
+      "QX_LS_BG.png",
+      "SpaceScreenPortrait.png",
+      "SpaceScreenLandscape.png",  // opaque backgrounds
+      "Ad_BlackPart_120.png",
+      "BlackBG.png",  // the vignette and the dimmer fill the window
+      "QX_PA_Box.png",
+      "QX_PA_Black_Box.png",  // one pitch wide: neighbouring tiles touch
+      "QX_PA_Title_1.png",
+      "QX_PA_Title_2.png",  // bars that run off the window's sides
+      "QX_LCS_ProgressBG.png",
+      "QX_LCS_Progress.png",  // track and fill, the fill cut from its left
+      "QX_PA_Ray.png",
+      "particle_sparkle.png",  // light that runs out faintly to the rim
+      "RS_GiftBox_2.png",      // the opened lid flies out over the top
   };
   for (int n = 1; n <= 6; ++n) toTheEdge.insert(expand("QX_BG_%d.png", n));
   for (int n = 1; n <= 65; ++n) toTheEdge.insert(expand("QX_PA_Icon_%d.png", n));  // the emoji's own pixels
@@ -316,8 +373,7 @@ std::optional<double> mp3Seconds(const std::string& b) {
     const int version = (h1 >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
     const int layer = (h1 >> 1) & 3;    // 1: Layer III
     const int bitrateIndex = h2 >> 4, rateIndex = (h2 >> 2) & 3, padding = (h2 >> 1) & 1;
-    if (version == 1 || layer != 1 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
-      return std::nullopt;
+    if (version == 1 || layer != 1 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3) return std::nullopt;
     const bool mpeg1 = version == 3;
     const int rate = kRates[rateIndex] / (mpeg1 ? 1 : version == 2 ? 2 : 4);
     const int kbps = (mpeg1 ? kMpeg1Kbps : kMpeg2Kbps)[bitrateIndex];
@@ -338,9 +394,8 @@ TEST(Sounds, AreWholeMp3StreamsOfFittingLength) {
   };
   const Case cases[] = {
       {"Gralvik_BG_Music.mp3", 20.0, 120.0},  // a loop long enough not to tire
-      {"tap button.mp3", 0.03, 1.0},          {"Tap (2).mp3", 0.03, 1.0},
-      {"Tile_Cut.mp3", 0.1, 2.0},             {"PopupOpenSound.mp3", 0.05, 1.5},
-      {"PopupCloseSound.mp3", 0.05, 1.5},     {"Level Complete.mp3", 0.5, 4.0},
+      {"tap button.mp3", 0.03, 1.0},         {"Tap (2).mp3", 0.03, 1.0},         {"Tile_Cut.mp3", 0.1, 2.0},
+      {"PopupOpenSound.mp3", 0.05, 1.5},     {"PopupCloseSound.mp3", 0.05, 1.5}, {"Level Complete.mp3", 0.5, 4.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -366,12 +421,32 @@ TEST(Font, IsATrueTypeOrOpenTypeFontWithACharacterMap) {
 }
 
 TEST(Particles, PropertyListsGiveEveryKeyAndAShippedTexture) {
-  const std::set<std::string> numeric = {
-      "maxParticles", "duration", "particleLifespan", "particleLifespanVariance", "angle", "angleVariance", "speed",
-      "speedVariance", "gravityx", "gravityy", "sourcePositionVariancex", "sourcePositionVariancey",
-      "startParticleSize", "startParticleSizeVariance", "finishParticleSize", "startColorRed", "startColorGreen",
-      "startColorBlue", "startColorAlpha", "finishColorRed", "finishColorGreen", "finishColorBlue",
-      "finishColorAlpha", "rotationStart", "rotationEnd", "emissionRate"};
+  const std::set<std::string> numeric = {"maxParticles",
+                                         "duration",
+                                         "particleLifespan",
+                                         "particleLifespanVariance",
+                                         "angle",
+                                         "angleVariance",
+                                         "speed",
+                                         "speedVariance",
+                                         "gravityx",
+                                         "gravityy",
+                                         "sourcePositionVariancex",
+                                         "sourcePositionVariancey",
+                                         "startParticleSize",
+                                         "startParticleSizeVariance",
+                                         "finishParticleSize",
+                                         "startColorRed",
+                                         "startColorGreen",
+                                         "startColorBlue",
+                                         "startColorAlpha",
+                                         "finishColorRed",
+                                         "finishColorGreen",
+                                         "finishColorBlue",
+                                         "finishColorAlpha",
+                                         "rotationStart",
+                                         "rotationEnd",
+                                         "emissionRate"};
   const auto names = manifest();
   const std::set<std::string> listed(names.begin(), names.end());
   for (const char* file : {"full_particle2.plist", "sparkles.plist"}) {

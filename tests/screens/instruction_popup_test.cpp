@@ -57,7 +57,8 @@ TEST_P(HowToPlayPage, FollowsTheCurrentLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HowToPlayPage,
-                         ::testing::Values(PageCase{6, "QX_PA_instruction_1.png"}, PageCase{7, "QX_PA_instruction_2.png"},
+                         ::testing::Values(PageCase{6, "QX_PA_instruction_1.png"},
+                                           PageCase{7, "QX_PA_instruction_2.png"},
                                            PageCase{8, "QX_PA_instruction_3.png"},
                                            PageCase{9, "QX_PA_instruction_1.png"}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });

@@ -32,7 +32,7 @@ class WinPopup : public test::GameWorld {
     if (levelOpen) h.store().setInt(key::LevelOpen, *levelOpen);
     h.store().setObserver([this](const eng::StoreEvent& e) {
       storeLog.push_back(e.kind == eng::StoreEvent::Kind::Flush ? "flush"
-                                                                 : std::string(e.key) + "=" + std::string(e.value));
+                                                                : std::string(e.key) + "=" + std::string(e.value));
     });
     SelectedPlayArea = level;
     popup = OpenPopupOver<LevelComplete>(*host, kPopupZ);
@@ -202,7 +202,8 @@ TEST_P(WinBack, LeadsToTheLevelSelectionAtOnceOnceInputIsOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, WinBack,
-                         ::testing::Values(BackCase{"InTheFirstSecond", 0.5, false}, BackCase{"AfterOneSecond", 1.2, true},
+                         ::testing::Values(BackCase{"InTheFirstSecond", 0.5, false},
+                                           BackCase{"AfterOneSecond", 1.2, true},
                                            BackCase{"AfterKeyBackOn", 2.5, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -125,7 +125,8 @@ TEST_P(LossBack, LeadsToTheLevelSelectionAtOnceChangingNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, LossBack,
-                         ::testing::Values(BackCase{"InTheFirstSecond", 0.9, false}, BackCase{"AfterOneSecond", 1.1, true}),
+                         ::testing::Values(BackCase{"InTheFirstSecond", 0.9, false},
+                                           BackCase{"AfterOneSecond", 1.1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

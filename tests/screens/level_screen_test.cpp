@@ -181,8 +181,8 @@ TEST_P(InitialScroll, GlidesInOneSecondToTheRowOfTheHighestLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InitialScroll,
-                         ::testing::Values(ScrollCase{4, 0}, ScrollCase{5, 3}, ScrollCase{108, 97}, ScrollCase{109, 100},
-                                           ScrollCase{120, 100}, ScrollCase{121, std::nullopt}),
+                         ::testing::Values(ScrollCase{4, 0}, ScrollCase{5, 3}, ScrollCase{108, 97},
+                                           ScrollCase{109, 100}, ScrollCase{120, 100}, ScrollCase{121, std::nullopt}),
                          [](const auto& info) { return "LevelOpen" + std::to_string(info.param.levelOpen); });
 
 TEST(InitialScrollTable, LevelZeroOrBelowGivesTheTop) {
@@ -245,7 +245,7 @@ TEST_F(LevelSelection, LockedPressWritesTheLogLineOnlyThenAnOpenOneStarts) {
   EXPECT_FALSE(inputOn());
   EXPECT_FALSE(screen->isBackKeyEnabled());
   touch(centreOf(1), centreOf(1));  // lost: input is off
-  h.step(9);  // P + 11: 0.2 s after the press
+  h.step(9);                        // P + 11: 0.2 s after the press
   EXPECT_TRUE(h.stage().inTransition());
   EXPECT_NE(dynamic_cast<PlayArea*>(top()), nullptr);
   EXPECT_EQ(log.count(kClicked), 2);
@@ -337,15 +337,14 @@ TEST_P(BackButton, OnlyTheEndPointCountsAndTheListKeepsItsTouches) {
   EXPECT_EQ(log.count(kClicked), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BackButton,
-    // The back button's box: 84 x (105 x 0.8), x 12 to 96, y 936 to 1020.
-    ::testing::Values(BackTouchCase{"Tap", kBackButton, kBackButton, true},
-                      BackTouchCase{"BeganOnTitleEndedOnBack", {384, 971}, kBackButton, true},
-                      BackTouchCase{"BeganOnBackEndedBeside", kBackButton, {140, 978}, false},
-                      BackTouchCase{"BeganInTheListEndedOnBack", {300, 500}, kBackButton, false},
-                      BackTouchCase{"BelowTheScaledBox", {54, 933}, {54, 933}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BackButton,
+                         // The back button's box: 84 x (105 x 0.8), x 12 to 96, y 936 to 1020.
+                         ::testing::Values(BackTouchCase{"Tap", kBackButton, kBackButton, true},
+                                           BackTouchCase{"BeganOnTitleEndedOnBack", {384, 971}, kBackButton, true},
+                                           BackTouchCase{"BeganOnBackEndedBeside", kBackButton, {140, 978}, false},
+                                           BackTouchCase{"BeganInTheListEndedOnBack", {300, 500}, kBackButton, false},
+                                           BackTouchCase{"BelowTheScaledBox", {54, 933}, {54, 933}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelSelection, BackKeyLeavesAtOnceTheBackButtonAfterItsAnimationAndAFade) {
   open(1, 0.5);

@@ -77,17 +77,16 @@ TEST_P(MainMenuHits, FirstButtonInOrderWhoseCurrentBoxHoldsTheEndPointActs) {
   EXPECT_EQ(onLevelSelection(), c.acts == Acts::Play);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MainMenuHits,
-    ::testing::Values(HitCase{"InsideMoreGamesAndSound", {415, 200}, {415, 200}, Acts::MoreGames},
-                      HitCase{"SoundBesideTheOverlap", kSound, kSound, Acts::Sound},
-                      HitCase{"BeganOnPlayEndedOnMusic", kPlay, kMusic, Acts::Music},
-                      HitCase{"BeganOnMusicEndedOnPlay", kMusic, kPlay, Acts::Play},
-                      // The play button's box is 140 x 0.8 = 112 high: y 376 to 488.
-                      HitCase{"InsidePlayAtRestScale", {384, 486}, {384, 486}, Acts::Play},
-                      HitCase{"OutsidePlayAtRestScale", {384, 492}, {384, 492}, Acts::Nothing},
-                      HitCase{"Title", {399, 742}, {399, 742}, Acts::Nothing}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MainMenuHits,
+                         ::testing::Values(HitCase{"InsideMoreGamesAndSound", {415, 200}, {415, 200}, Acts::MoreGames},
+                                           HitCase{"SoundBesideTheOverlap", kSound, kSound, Acts::Sound},
+                                           HitCase{"BeganOnPlayEndedOnMusic", kPlay, kMusic, Acts::Music},
+                                           HitCase{"BeganOnMusicEndedOnPlay", kMusic, kPlay, Acts::Play},
+                                           // The play button's box is 140 x 0.8 = 112 high: y 376 to 488.
+                                           HitCase{"InsidePlayAtRestScale", {384, 486}, {384, 486}, Acts::Play},
+                                           HitCase{"OutsidePlayAtRestScale", {384, 492}, {384, 492}, Acts::Nothing},
+                                           HitCase{"Title", {399, 742}, {399, 742}, Acts::Nothing}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainMenu, PlayButtonShrunkByItsBeatMissesATouchNearItsRestingRim) {
   MainScreen* m = open();
@@ -147,8 +146,8 @@ TEST_P(MainMenuSwitches, EachTapTogglesFlagImageAndVolumeThenTaps) {
   EXPECT_EQ(*c.flag, 0);
   EXPECT_EQ(switchOf(m)->image(), c.offImage);
   const float tapOff = c.volumeKind == AudioCall::Kind::EffectsVolume ? c.offVolume : 1.0f;
-  EXPECT_EQ(callsSince(from), (std::vector<std::string>{"volume " + std::to_string(c.offVolume),
-                                                        "tap " + std::to_string(tapOff)}));
+  EXPECT_EQ(callsSince(from),
+            (std::vector<std::string>{"volume " + std::to_string(c.offVolume), "tap " + std::to_string(tapOff)}));
   EXPECT_TRUE(inputOn());
 
   // A later main menu shows the switch as the player left it.

@@ -41,7 +41,8 @@ class Beneath : public ScreenLayer {
  public:
   explicit Beneath(std::vector<std::string>* keys) : keys_(keys) {}
   bool init() override {
-    eng::RefPtr<eng::MenuItemImage> item = eng::MenuItemImage::create("BlackBG.png", "BlackBG.png", [this] { ++pressed; });
+    eng::RefPtr<eng::MenuItemImage> item =
+        eng::MenuItemImage::create("BlackBG.png", "BlackBG.png", [this] { ++pressed; });
     item->setScale(2);
     eng::RefPtr<eng::Menu> menu = eng::Menu::create({item});
     menu->setPosition(384, 512);
@@ -77,7 +78,8 @@ class FrameOfPopup : public test::GameWorld {
   }
   // Taps at the window's corners and centre.
   void tapEverywhere() {
-    for (eng::Vec2 p : {eng::Vec2{1, 1}, eng::Vec2{767, 1}, eng::Vec2{1, 1023}, eng::Vec2{767, 1023}, eng::Vec2{384, 512}}) {
+    for (eng::Vec2 p :
+         {eng::Vec2{1, 1}, eng::Vec2{767, 1}, eng::Vec2{1, 1023}, eng::Vec2{767, 1023}, eng::Vec2{384, 512}}) {
       h.tap(p);
       h.step(2);
     }
@@ -257,11 +259,10 @@ TEST_P(DimmerOverPlay, TilesAndButtonsBeneathDoNotReact) {
   EXPECT_TRUE(h.audio.calls.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Popups, DimmerOverPlay,
-    ::testing::Values(OverPlayCase{"Win", 2, [](PlayArea& a) { a.CallLevelComplete(); }},
-                      OverPlayCase{"Loss", 2, [](PlayArea& a) { a.CallLevelFailed(); }},
-                      OverPlayCase{"HowToPlay", 6, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Popups, DimmerOverPlay,
+                         ::testing::Values(OverPlayCase{"Win", 2, [](PlayArea& a) { a.CallLevelComplete(); }},
+                                           OverPlayCase{"Loss", 2, [](PlayArea& a) { a.CallLevelFailed(); }},
+                                           OverPlayCase{"HowToPlay", 6, nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -41,7 +41,9 @@ T* ChildIn(const eng::Node& parent) {
 
 class Gift : public test::PlayWorld {
  protected:
-  Gift() { h.host.define(AppActivityClassName, "showReward", "()V", [this] { ++videos; }); }
+  Gift() {
+    h.host.define(AppActivityClassName, "showReward", "()V", [this] { ++videos; });
+  }
 
   // Steps until a gift popup is a child of the parent; returns it after the first frame
   // that shows it.
@@ -156,26 +158,25 @@ TEST_P(FirstFrame, ShowsTheClosedOrTheOpenGift) {
 
 INSTANTIATE_TEST_SUITE_P(
     Openers, FirstFrame,
-    ::testing::Values(
-        FirstFrameCase{"FromPlay",
-                       false,
-                       {{"RS_GiftBox_1.png", {397, 566}},
-                        {"RS_Ray.png", {365, 590}},
-                        {"RS_Text_1.png", {392, 854}},
-                        {"PA_Panel.png", {600, 950}},
-                        {"PA_Panel_Icon_2.png", {600, 950}}},
-                       {"RS_GiftBox_2.png", "RS_Text_2.png", "RS_Text_3.png", "RS_WatchAds_2.png", "RS_Close.png",
-                        "RS_Claim.png", "LF_loading.png"},
-                       3},
-        FirstFrameCase{"FromWinPopup",
-                       true,
-                       {{"RS_GiftBox_2.png", {397, 566}},
-                        {"RS_Text_3.png", {388, 351}},
-                        {"RS_Claim.png", {387, 249}},
-                        {"RS_Text_1.png", {392, 854}},
-                        {"PA_Panel_Icon_2.png", {600, 950}}},
-                       {"RS_GiftBox_1.png", "RS_WatchAds_2.png", "RS_Close.png", "LF_loading.png"},
-                       4}),
+    ::testing::Values(FirstFrameCase{"FromPlay",
+                                     false,
+                                     {{"RS_GiftBox_1.png", {397, 566}},
+                                      {"RS_Ray.png", {365, 590}},
+                                      {"RS_Text_1.png", {392, 854}},
+                                      {"PA_Panel.png", {600, 950}},
+                                      {"PA_Panel_Icon_2.png", {600, 950}}},
+                                     {"RS_GiftBox_2.png", "RS_Text_2.png", "RS_Text_3.png", "RS_WatchAds_2.png",
+                                      "RS_Close.png", "RS_Claim.png", "LF_loading.png"},
+                                     3},
+                      FirstFrameCase{"FromWinPopup",
+                                     true,
+                                     {{"RS_GiftBox_2.png", {397, 566}},
+                                      {"RS_Text_3.png", {388, 351}},
+                                      {"RS_Claim.png", {387, 249}},
+                                      {"RS_Text_1.png", {392, 854}},
+                                      {"PA_Panel_Icon_2.png", {600, 950}}},
+                                     {"RS_GiftBox_1.png", "RS_WatchAds_2.png", "RS_Close.png", "LF_loading.png"},
+                                     4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TypeCase {
@@ -225,13 +226,14 @@ TEST_P(GiftTypes, VideoOpensTheGiftAndStoresTheRaisedCounterAtOnce) {
   EXPECT_FLOAT_EQ(gift->claimButton->scaleX(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, GiftTypes,
-    ::testing::Values(
-        TypeCase{"Undo", kUndo, "RS_WatchAds_1.png", "PA_Panel_Icon_1.png", "RS_Text_2.png", "TotalUndo"},
-        TypeCase{"Shuffle", kShuffle, "RS_WatchAds_2.png", "PA_Panel_Icon_2.png", "RS_Text_3.png", "TotalShuffle"},
-        TypeCase{"Hint", kHint, "RS_WatchAds_3.png", "PA_Panel_Icon_3.png", "RS_Text_4.png", "TotalHint"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, GiftTypes,
+                         ::testing::Values(TypeCase{"Undo", kUndo, "RS_WatchAds_1.png", "PA_Panel_Icon_1.png",
+                                                    "RS_Text_2.png", "TotalUndo"},
+                                           TypeCase{"Shuffle", kShuffle, "RS_WatchAds_2.png", "PA_Panel_Icon_2.png",
+                                                    "RS_Text_3.png", "TotalShuffle"},
+                                           TypeCase{"Hint", kHint, "RS_WatchAds_3.png", "PA_Panel_Icon_3.png",
+                                                    "RS_Text_4.png", "TotalHint"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A counter at the top of its range (a hand-edited store) stays there: no wrap to a negative
 // count, and the other counters are untouched.
@@ -400,7 +402,8 @@ TEST_P(StaleClaimFlag, GiftFromPlayStillWaitsForAVideoAndClosesInPlace) {
   EXPECT_EQ(SelectedPlayArea, 11);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, StaleClaimFlag, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "WinLevel10ClaimBackKey" : "FlagLeftSet"); });
+INSTANTIATE_TEST_SUITE_P(Ways, StaleClaimFlag, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "WinLevel10ClaimBackKey" : "FlagLeftSet");
+});
 
 }  // namespace

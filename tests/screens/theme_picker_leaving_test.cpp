@@ -24,7 +24,9 @@ class PickerLeaving : public test::GameWorld {
     picker = dynamic_cast<Theme_Selection*>(h.stage().runningScene()->children().front().get());
     h.runFor(2.0);  // input and the back key on
   }
-  eng::Node* top() { return h.stage().runningScene()->children().empty() ? nullptr : h.stage().runningScene()->children().front().get(); }
+  eng::Node* top() {
+    return h.stage().runningScene()->children().empty() ? nullptr : h.stage().runningScene()->children().front().get();
+  }
   Theme_Selection* picker = nullptr;
 };
 

@@ -165,11 +165,10 @@ TEST_P(ThemeUnlock, TapOnALockRequestsOneVideoAndTheRewardUnlocksAndSelects) {
   EXPECT_FLOAT_EQ(granted->scaleX(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Locks, ThemeUnlock,
-    ::testing::Values(UnlockCase{"CentreLock", [](Theme_Selection& p) { return p.lockCentre; }},
-                      UnlockCase{"LowerLock", [](Theme_Selection& p) { return p.lockLower; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Locks, ThemeUnlock,
+                         ::testing::Values(UnlockCase{"CentreLock", [](Theme_Selection& p) { return p.lockCentre; }},
+                                           UnlockCase{"LowerLock", [](Theme_Selection& p) { return p.lockLower; }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ThemePicker, DragFromThePanelMovesTheCloseButtonWhichStillCloses) {
   Play(2);
@@ -283,10 +282,8 @@ TEST_P(DamagedTheme, ReadsAsThemeOneAtStartUpInPlayAndInThePicker) {
   EXPECT_EQ(picker->popupPanel->image(), "Theme_Popup.png");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, DamagedTheme, ::testing::Values(0, 7, -1),
-                         [](const auto& info) {
-                           return info.param < 0 ? "StoredMinus" + std::to_string(-info.param)
-                                                 : "Stored" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Stores, DamagedTheme, ::testing::Values(0, 7, -1), [](const auto& info) {
+  return info.param < 0 ? "StoredMinus" + std::to_string(-info.param) : "Stored" + std::to_string(info.param);
+});
 
 }  // namespace

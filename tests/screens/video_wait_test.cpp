@@ -75,12 +75,18 @@ enum class State { Idle, Waiting, LateWait, Granted, Ended, Inconsistent };
 
 const char* NameOf(State s) {
   switch (s) {
-    case State::Idle: return "Idle";
-    case State::Waiting: return "Waiting";
-    case State::LateWait: return "Late wait";
-    case State::Granted: return "Granted";
-    case State::Ended: return "Ended";
-    default: return "inconsistent";
+    case State::Idle:
+      return "Idle";
+    case State::Waiting:
+      return "Waiting";
+    case State::LateWait:
+      return "Late wait";
+    case State::Granted:
+      return "Granted";
+    case State::Ended:
+      return "Ended";
+    default:
+      return "inconsistent";
   }
 }
 
@@ -131,8 +137,12 @@ TEST_P(WaitStates, FollowTheStateTableOnTheVirtualClock) {
         owner->Replace_Video();
         ++requests;
         break;
-      case Event::Report: AfterWatchAdsReward2(); break;
-      case Event::Leave: owner->removeFromParent(); break;
+      case Event::Report:
+        AfterWatchAdsReward2();
+        break;
+      case Event::Leave:
+        owner->removeFromParent();
+        break;
       case Event::Expect:
         EXPECT_STREQ(NameOf(Observed()), NameOf(e.state)) << "at " << e.at << " s";
         break;

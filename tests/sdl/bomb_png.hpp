@@ -29,7 +29,8 @@ inline void pngChunk(std::string& png, const char* type, const std::string& body
 }
 
 // keep: the bytes of image data kept (all of them unless told).
-inline std::string zeroPng(std::uint32_t width, std::uint32_t height, bool alpha, std::size_t keep = std::string::npos) {
+inline std::string zeroPng(std::uint32_t width, std::uint32_t height, bool alpha,
+                           std::size_t keep = std::string::npos) {
   const std::uint64_t total = std::uint64_t{height} * (std::uint64_t{width} * (alpha ? 4 : 3) + 1);
   std::string z = "\x78\x01";  // zlib: deflate, 32 KiB window
   std::uint32_t bits = 0;
@@ -43,7 +44,7 @@ inline std::string zeroPng(std::uint32_t width, std::uint32_t height, bool alpha
       used -= 8;
     }
   };
-  put(1, 1), put(2, 2);          // the final block, dynamic codes
+  put(1, 1), put(2, 2);               // the final block, dynamic codes
   put(29, 5), put(0, 5), put(14, 4);  // 286 literal/length codes, 1 distance code, 18 code-length codes
   // Code-length codes in their order (16 17 18 0 8 7 9 6 10 5 11 4 12 3 13 2 14 1): 18 gets 1 bit,
   // 2 and 1 get 2 bits (codes 0, 10, 11).
@@ -53,13 +54,13 @@ inline std::string zeroPng(std::uint32_t width, std::uint32_t height, bool alpha
   auto zeros = [&](int n) { put(0, 1), put(static_cast<std::uint32_t>(n - 11), 7); };  // 18: 11-138 zeros
   // Literal/length lengths: 0 -> 2 bits, 1..255 none, 256 -> 2 bits, 257..284 none, 285 -> 1 bit;
   // the one distance code (distance 1) 1 bit. Codes: 285 "0", 0 "10", 256 "11"; distance "0".
-  code2(1, 1);               // length 2 (symbol 0)
-  zeros(138), zeros(117);    // symbols 1-255
-  code2(1, 1);               // symbol 256
-  zeros(28);                 // 257-284
-  code2(1, 0);               // 285: length 1
-  code2(1, 0);               // distance 0: length 1
-  code2(1, 0);               // the first zero byte, a literal
+  code2(1, 1);             // length 2 (symbol 0)
+  zeros(138), zeros(117);  // symbols 1-255
+  code2(1, 1);             // symbol 256
+  zeros(28);               // 257-284
+  code2(1, 0);             // 285: length 1
+  code2(1, 0);             // distance 0: length 1
+  code2(1, 0);             // the first zero byte, a literal
   std::uint64_t left = total - 1;
   for (; left >= 258; left -= 258) put(0, 2);  // 258 more at distance 1
   for (; left > 0; --left) code2(1, 0);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backend/headless/harness.hpp"
 #include "engine/backend/headless/headless.hpp"
 #include "engine/backend/sdl/host.hpp"
 #include "engine/backend/sdl/painter.hpp"
@@ -16,7 +17,6 @@
 #include "engine/services/runtime.hpp"
 #include "engine/services/store.hpp"
 #include "engine/stage/stage.hpp"
-#include "engine/backend/headless/harness.hpp"
 #include "tests/sdl/sdl_support.hpp"
 
 namespace {
@@ -111,7 +111,9 @@ TEST_F(HostTest, ExitQuestionIsAnsweredFromAThreadWhileFramesGoOn) {
   const std::vector<Case> cases = {
       {"yes after a while", {"sh", "-c", "sleep 0.3; echo yes"}, true, ""},
       {"no after a while", {"sh", "-c", "sleep 0.3; echo no"}, false, ""},
-      {"no box on this display", {"sh", "-c", "sleep 0.3; echo \"Couldn't open X11 display\"; exit 1"}, false,
+      {"no box on this display",
+       {"sh", "-c", "sleep 0.3; echo \"Couldn't open X11 display\"; exit 1"},
+       false,
        "Couldn't open X11 display"},
       {"an asker that ends saying nothing", {"sh", "-c", "sleep 0.3"}, false, "without an answer"},
       {"an asker that says something else", {"sh", "-c", "sleep 0.3; echo maybe"}, false, "maybe"},
@@ -204,10 +206,11 @@ TEST(ExitBoxOnADisplay, FramesGoOnWhileTheBoxIsOpen) {
   ASSERT_TRUE(window.ok());
   std::atomic<int> answers = 0;
   std::string problem;
-  eng::sdl::ExitConfirmation exit({CORVALEN_PROGRAM, "--exit-question", "Corvalen"}, [&](const eng::sdl::ExitAnswer& a) {
-    problem = a.problem;
-    ++answers;
-  });
+  eng::sdl::ExitConfirmation exit({CORVALEN_PROGRAM, "--exit-question", "Corvalen"},
+                                  [&](const eng::sdl::ExitAnswer& a) {
+                                    problem = a.problem;
+                                    ++answers;
+                                  });
   ASSERT_TRUE(exit.ask());
   sdltest::ScratchFolder folder;
   eng::backend::DrawList frame;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <sys/resource.h>
@@ -79,8 +79,8 @@ class PainterTest : public ::testing::Test {
     ASSERT_GT(image.width, 0) << what;
     for (const auto& [at, want] : probes) {
       const Color4B got = sdltest::pixelAt(image, at);
-      EXPECT_TRUE(sdltest::near(got, want))
-          << what << " at (" << at.x << ", " << at.y << "): got " << sdltest::str(got) << ", want " << sdltest::str(want);
+      EXPECT_TRUE(sdltest::near(got, want)) << what << " at (" << at.x << ", " << at.y << "): got " << sdltest::str(got)
+                                            << ", want " << sdltest::str(want);
     }
   }
 
@@ -96,47 +96,70 @@ TEST_F(PainterTest, DrawsEachItemKindWhereExactFitPutsIt) {
   };
   const Color4B teal{10, 200, 30, 255}, green{0, 255, 0, 255}, white{255, 255, 255, 255};
   const std::vector<Case> cases = {
-      {"fill, y up", 768, 1024, [](DrawList& l) { l.items.push_back(fill(100, 100, 300, 200, {10, 200, 30})); },
+      {"fill, y up",
+       768,
+       1024,
+       [](DrawList& l) {
+         l.items.push_back(fill(100, 100, 300, 200, {10, 200, 30}));
+       },
        {{{200, 150}, teal}, {{200, 250}, kBlack}, {{200, 50}, kBlack}, {{350, 150}, kBlack}}},
-      {"image tinted", 768, 1024,
+      {"image tinted",
+       768,
+       1024,
        [](DrawList& l) {
          DrawItem i = picture("white.png", 400, 600, 500, 700);
          i.tint = {0, 255, 0};
          l.items.push_back(i);
        },
        {{{450, 650}, green}, {{450, 710}, kBlack}}},
-      {"uv crop, v from the top", 768, 1024,
+      {"uv crop, v from the top",
+       768,
+       1024,
        [](DrawList& l) {
          DrawItem i = picture("quarters.png", 100, 500, 300, 700);
          i.u0 = 0.5f, i.u1 = 1, i.v0 = 0, i.v1 = 1;  // the right half: green above white
          l.items.push_back(i);
        },
        {{{110, 690}, green}, {{290, 610}, green}, {{110, 510}, white}, {{290, 590}, white}}},
-      {"whole image, upright", 768, 1024,
+      {"whole image, upright",
+       768,
+       1024,
        [](DrawList& l) { l.items.push_back(picture("quarters.png", 400, 100, 600, 300)); },
        {{{410, 290}, {255, 0, 0, 255}}, {{590, 290}, green}, {{410, 110}, {0, 0, 255, 255}}, {{590, 110}, white}}},
-      {"rotated quad", 768, 1024,
+      {"rotated quad",
+       768,
+       1024,
        [](DrawList& l) {
          DrawItem i = fill(0, 0, 0, 0, {10, 200, 30});
-         for (int k = 0; k < 4; ++k) {  // a 200 x 200 square turned 45 degrees about (384, 512)
+         for (int k = 0; k < 4; ++k) {                      // a 200 x 200 square turned 45 degrees about (384, 512)
            const double a = 90.0 * (k + 3) * M_PI / 180.0;  // corners below, right, above, left
            i.quad[k] = {static_cast<float>(384 + 141.42 * std::cos(a)), static_cast<float>(512 + 141.42 * std::sin(a))};
          }
          l.items.push_back(i);
        },
        {{{384, 512}, teal}, {{514, 512}, teal}, {{384, 390}, teal}, {{470, 600}, kBlack}, {{300, 425}, kBlack}}},
-      {"clip applies to its items only", 768, 1024,
+      {"clip applies to its items only",
+       768,
+       1024,
        [](DrawList& l) {
          l.clips.push_back({{0, 0}, {384, 1024}});
          l.items.push_back(fill(100, 400, 700, 600, {10, 200, 30}, 0));
          l.items.push_back(fill(100, 700, 700, 800, {10, 200, 30}));
        },
        {{{200, 500}, teal}, {{380, 500}, teal}, {{390, 500}, kBlack}, {{600, 500}, kBlack}, {{600, 750}, teal}}},
-      {"exact fit onto 1536 x 2048", 1536, 2048,
-       [](DrawList& l) { l.items.push_back(fill(100, 100, 200, 200, {10, 200, 30})); },
+      {"exact fit onto 1536 x 2048",
+       1536,
+       2048,
+       [](DrawList& l) {
+         l.items.push_back(fill(100, 100, 200, 200, {10, 200, 30}));
+       },
        {{{105, 105}, teal}, {{195, 195}, teal}, {{205, 150}, kBlack}, {{150, 205}, kBlack}, {{95, 150}, kBlack}}},
-      {"exact fit, each axis its own factor (384 x 1024)", 384, 1024,
-       [](DrawList& l) { l.items.push_back(fill(100, 100, 200, 200, {10, 200, 30})); },
+      {"exact fit, each axis its own factor (384 x 1024)",
+       384,
+       1024,
+       [](DrawList& l) {
+         l.items.push_back(fill(100, 100, 200, 200, {10, 200, 30}));
+       },
        {{{105, 150}, teal}, {{195, 150}, teal}, {{210, 150}, kBlack}, {{90, 150}, kBlack}, {{150, 205}, kBlack}}},
   };
   eng::headless::FolderAssets assets(folder.str());
@@ -185,7 +208,8 @@ TEST_F(PainterTest, SceneShowsOrderOpacityAndOnlyVisibleNodes) {
 }
 
 std::string findFont() {
-  for (const char* candidate : {CORVALEN_RESOURCES "/PellwinRounded-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"})
+  for (const char* candidate :
+       {CORVALEN_RESOURCES "/PellwinRounded-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"})
     if (std::filesystem::exists(candidate)) return candidate;
   return {};
 }
@@ -211,7 +235,9 @@ TEST_F(PainterTest, LabelTextAndOutlineAppearInsideItsQuad) {
   // The outline goes all round the glyphs: its box encloses theirs on every side.
   struct Box {
     int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1, count = 0;
-    void add(int x, int y) { x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y), ++count; }
+    void add(int x, int y) {
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y), ++count;
+    }
   } text, outline;
   int stray = 0;
   for (int y = 0; y < image.height; ++y)
@@ -309,7 +335,8 @@ eng::sdl::Image marginPicture(int w, int h, int margin) {
   eng::sdl::Image p = eng::sdl::solidImage(w, h, {0, 0, 0, 0});
   for (int y = margin; y < h - margin; ++y)
     for (int x = margin; x < w - margin; ++x) {
-      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+      const std::size_t i =
+          (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
       p.rgba[i] = static_cast<std::uint8_t>(x * 255 / w);
       p.rgba[i + 1] = static_cast<std::uint8_t>(y * 255 / h);
       p.rgba[i + 2] = 90;
@@ -342,13 +369,13 @@ TEST_F(PainterTest, ShortcutsChangeNoPixel) {
   DrawList list;
   list.clips.push_back({{100, 100}, {500, 400}});
   list.items.push_back(placed("QX_BG_1.png", 0, 0, 768, 1024));
-  list.items.push_back(placed("quarters.png", 10, 900, 74, 964));                   // opaque, 1:1
-  list.items.push_back(placed("quarters.png", 90, 900, 160, 970, 255, {250, 90, 10}));  // opaque, scaled, tinted
-  list.items.push_back(placed("quarters.png", 170, 900, 234, 964, 120));            // opaque, see-through
-  list.items.push_back(placed("margins.png", 300, 700, 500, 850));                  // 1:1 at whole pixels: cut
-  list.items.push_back(placed("margins.png", 300.5f, 520.25f, 500.5f, 670.25f));    // 1:1 between pixels
+  list.items.push_back(placed("quarters.png", 10, 900, 74, 964));                        // opaque, 1:1
+  list.items.push_back(placed("quarters.png", 90, 900, 160, 970, 255, {250, 90, 10}));   // opaque, scaled, tinted
+  list.items.push_back(placed("quarters.png", 170, 900, 234, 964, 120));                 // opaque, see-through
+  list.items.push_back(placed("margins.png", 300, 700, 500, 850));                       // 1:1 at whole pixels: cut
+  list.items.push_back(placed("margins.png", 300.5f, 520.25f, 500.5f, 670.25f));         // 1:1 between pixels
   list.items.push_back(placed("margins.png", 520, 520, 760, 700, 200, {90, 200, 255}));  // scaled, tinted
-  DrawItem flipped = placed("margins.png", 500, 300, 300, 450);  // mirrored left to right
+  DrawItem flipped = placed("margins.png", 500, 300, 300, 450);                          // mirrored left to right
   list.items.push_back(flipped);
   DrawItem cropped = placed("margins.png", 10, 300, 110, 375);
   cropped.u0 = 0.1f, cropped.u1 = 0.6f, cropped.v0 = 0.2f, cropped.v1 = 0.7f;
@@ -381,8 +408,9 @@ TEST_F(PainterTest, ShortcutsChangeNoPixel) {
       std::size_t differ = 0, first = a.rgba.size();
       for (std::size_t i = 0; i < a.rgba.size(); ++i)
         if (a.rgba[i] != b.rgba[i]) ++differ, first = std::min(first, i);
-      EXPECT_EQ(differ, 0u) << w << " x " << h << " frame " << frame << ": first at pixel " << first / 4 % static_cast<std::size_t>(w)
-                            << ", " << first / 4 / static_cast<std::size_t>(w);
+      EXPECT_EQ(differ, 0u) << w << " x " << h << " frame " << frame << ": first at pixel "
+                            << first / 4 % static_cast<std::size_t>(w) << ", "
+                            << first / 4 / static_cast<std::size_t>(w);
     }
   }
 }
@@ -543,7 +571,8 @@ TEST_F(PainterTest, PictureBeyondTheSizeLimitIsDamagedBeforeAnythingIsDecoded) {
   const std::string bomb = zeroPng(20000, 20000, true);
   const std::string small = zeroPng(40, 30, false);
   ASSERT_LT(bomb.size(), 2u << 20);
-  for (const auto& [name, bytes] : {std::pair{"header_only.png", &headerOnly}, {"bomb.png", &bomb}, {"small.png", &small}})
+  for (const auto& [name, bytes] :
+       {std::pair{"header_only.png", &headerOnly}, {"bomb.png", &bomb}, {"small.png", &small}})
     std::ofstream(folder.file(name), std::ios::binary) << *bytes;
 
   const long before = maxResidentKb(RUSAGE_SELF);
@@ -619,6 +648,7 @@ TEST_F(PainterTest, FirstPngLeftToSdlImageIsNamedOnceWithTheReason) {
   for (float x : {30.0f, 90.0f, 160.0f})
     EXPECT_TRUE(sdltest::near(sdltest::pixelAt(image, {x, 50}, list.design), kBlack)) << "drawn black at " << x;
   EXPECT_EQ(logs.count("SDL_image"), 1) << logs.all();
-  EXPECT_EQ(logs.count("\"text1.png\" is read by SDL_image, not the quick PNG reader: chunks besides"), 1) << logs.all();
+  EXPECT_EQ(logs.count("\"text1.png\" is read by SDL_image, not the quick PNG reader: chunks besides"), 1)
+      << logs.all();
   EXPECT_EQ(logs.count("fast.png"), 0) << logs.all();
 }

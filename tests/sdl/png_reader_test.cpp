@@ -43,20 +43,22 @@ int paethOf(int a, int b, int c) {
 // test, the data split over IDAT chunks of at most `split` bytes, extra chunks before it.
 struct PngRecipe {
   std::uint32_t width = 5, height = 4;
-  int depth = 8, colour = 6, interlace = 0;  // 6: RGBA, 2: RGB, 0: grey, 3: palette
-  std::vector<int> filters = {0, 1, 2, 3, 4};  // per row, cycled
-  std::size_t split = 0;                      // 0: one IDAT chunk
+  int depth = 8, colour = 6, interlace = 0;                 // 6: RGBA, 2: RGB, 0: grey, 3: palette
+  std::vector<int> filters = {0, 1, 2, 3, 4};               // per row, cycled
+  std::size_t split = 0;                                    // 0: one IDAT chunk
   std::vector<std::pair<std::string, std::string>> before;  // chunks between IHDR and IDAT
-  std::vector<std::uint8_t> pixels;           // rows of samples; generated when empty
-  int window = 7;                             // the zlib header's window: 2^(8 + window) bytes
-  std::string after;                          // bytes after the compressed stream
+  std::vector<std::uint8_t> pixels;                         // rows of samples; generated when empty
+  int window = 7;                                           // the zlib header's window: 2^(8 + window) bytes
+  std::string after;                                        // bytes after the compressed stream
 };
 
 int channelsOf(int colour) { return colour == 6 ? 4 : colour == 2 ? 3 : colour == 4 ? 2 : 1; }
 
 std::string encode(PngRecipe recipe) {
-  const std::size_t stride = (std::size_t{recipe.width} * static_cast<std::size_t>(channelsOf(recipe.colour) * recipe.depth) + 7) / 8;
-  const std::size_t bpp = std::max<std::size_t>(1, static_cast<std::size_t>(channelsOf(recipe.colour) * recipe.depth) / 8);
+  const std::size_t stride =
+      (std::size_t{recipe.width} * static_cast<std::size_t>(channelsOf(recipe.colour) * recipe.depth) + 7) / 8;
+  const std::size_t bpp =
+      std::max<std::size_t>(1, static_cast<std::size_t>(channelsOf(recipe.colour) * recipe.depth) / 8);
   if (recipe.pixels.empty()) {
     recipe.pixels.resize(stride * recipe.height);
     for (std::size_t i = 0; i < recipe.pixels.size(); ++i)  // edges, gradients and noise
@@ -89,7 +91,8 @@ std::string encode(PngRecipe recipe) {
   std::string header;
   put32(header, recipe.width);
   put32(header, recipe.height);
-  header += {static_cast<char>(recipe.depth), static_cast<char>(recipe.colour), 0, 0, static_cast<char>(recipe.interlace)};
+  header +=
+      {static_cast<char>(recipe.depth), static_cast<char>(recipe.colour), 0, 0, static_cast<char>(recipe.interlace)};
   chunk(out, "IHDR", header);
   for (const auto& [type, body] : recipe.before) chunk(out, type.c_str(), body);
   const std::size_t step = recipe.split ? recipe.split : packed.size();
@@ -231,26 +234,40 @@ TEST_F(PngReaderTest, OtherKindsAndDamagedFilesAreLeftToSdlImage) {
       {"palette", with([](PngRecipe& r) {
          r.colour = 3;
          r.before = {{"PLTE", std::string(768, '\x7f')}};
-       }), true},
+       }),
+       true},
       {"16 bits per sample", with([](PngRecipe& r) { r.depth = 16; }), true},
       {"interlaced", with([](PngRecipe& r) { r.interlace = 1; }), false},  // the encoder here does not interlace
       {"a transparent colour", with([](PngRecipe& r) {
          r.colour = 2;
          r.before = {{"tRNS", std::string(6, '\0')}};
-       }), true},
+       }),
+       true},
       {"text, gamma and a suggested palette", with([](PngRecipe& r) {
          r.colour = 2;
-         r.before = {{"tEXt", std::string("Title\0tiles", 11)}, {"gAMA", std::string("\0\0\xb1\x8f", 4)},
+         r.before = {{"tEXt", std::string("Title\0tiles", 11)},
+                     {"gAMA", std::string("\0\0\xb1\x8f", 4)},
                      {"PLTE", std::string(6, '\x40')}};
-       }), true},
-      {"two palettes", with([](PngRecipe& r) { r.before = {{"PLTE", std::string(6, 'a')}, {"PLTE", std::string(6, 'b')}}; }), false},
-      {"an empty palette", with([](PngRecipe& r) { r.before = {{"PLTE", ""}}; }), false},
-      {"a chunk type that is not letters", with([](PngRecipe& r) { r.before = {{"a1b2", "x"}}; }), false},
+       }),
+       true},
+      {"two palettes", with([](PngRecipe& r) {
+         r.before = {{"PLTE", std::string(6, 'a')}, {"PLTE", std::string(6, 'b')}};
+       }),
+       false},
+      {"an empty palette", with([](PngRecipe& r) {
+         r.before = {{"PLTE", ""}};
+       }),
+       false},
+      {"a chunk type that is not letters", with([](PngRecipe& r) {
+         r.before = {{"a1b2", "x"}};
+       }),
+       false},
       {"a window smaller than the data", with([](PngRecipe& r) {
          r.width = 64;
          r.height = 64;
          r.window = 0;
-       }), false},
+       }),
+       false},
       {"bytes after the compressed stream", with([](PngRecipe& r) { r.after = "trailing"; }), true},
       {"not a PNG", "GIF89a and more", false},
       {"empty", "", false},
@@ -259,7 +276,10 @@ TEST_F(PngReaderTest, OtherKindsAndDamagedFilesAreLeftToSdlImage) {
       {"no end chunk", good.substr(0, good.size() - 12), true},
       {"header's CRC wrong", damaged(8 + 8 + 13, static_cast<char>(good[8 + 8 + 13] ^ 1)), false},
       {"image data changed under its CRC", damaged(idatBody + 3, static_cast<char>(good[idatBody + 3] ^ 0x10)), false},
-      {"a filter that does not exist", with([](PngRecipe& r) { r.filters = {0, 5}; }), false},
+      {"a filter that does not exist", with([](PngRecipe& r) {
+         r.filters = {0, 5};
+       }),
+       false},
       {"too little image data", sized(good, 5, 5), false},
       {"too much image data", sized(good, 5, 3), false},
       {"zero width", sized(good, 0, 4), false},

@@ -28,10 +28,20 @@ using eng::Vec2;
 // window's mapping. Needs an SdlWindow (SDL video) to exist.
 struct SyntheticEvent {
   enum class Kind {
-    MouseDown, MouseMove, MouseUp, RightMouseDown,  // at = window point
-    FingerDown, FingerMove, FingerUp,               // at = 0..1 of the window, finger = id
-    KeyDown, KeyUp,                                 // key
-    Minimize, Restore, AppBackground, AppForeground, Quit
+    MouseDown,
+    MouseMove,
+    MouseUp,
+    RightMouseDown,  // at = window point
+    FingerDown,
+    FingerMove,
+    FingerUp,  // at = 0..1 of the window, finger = id
+    KeyDown,
+    KeyUp,  // key
+    Minimize,
+    Restore,
+    AppBackground,
+    AppForeground,
+    Quit
   };
   enum class Key { Escape, AcBack, Letter };
   Kind kind = Kind::MouseDown;
@@ -73,8 +83,9 @@ bool postEvent(const SyntheticEvent& s) {
     e.key.timestamp = now;
     e.key.windowID = windowId;
     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    const SDL_Scancode code = s.key == Key::Escape ? SDL_SCANCODE_ESCAPE : s.key == Key::AcBack ? SDL_SCANCODE_AC_BACK
-                                                                                              : SDL_SCANCODE_A;
+    const SDL_Scancode code = s.key == Key::Escape   ? SDL_SCANCODE_ESCAPE
+                              : s.key == Key::AcBack ? SDL_SCANCODE_AC_BACK
+                                                     : SDL_SCANCODE_A;
     e.key.keysym.scancode = code;
     e.key.keysym.sym = SDL_GetKeyFromScancode(code);
   };
@@ -85,9 +96,15 @@ bool postEvent(const SyntheticEvent& s) {
     e.window.event = what;
   };
   switch (s.kind) {
-    case Kind::MouseDown: button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT); break;
-    case Kind::RightMouseDown: button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT); break;
-    case Kind::MouseUp: button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT); break;
+    case Kind::MouseDown:
+      button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+      break;
+    case Kind::RightMouseDown:
+      button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+      break;
+    case Kind::MouseUp:
+      button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+      break;
     case Kind::MouseMove:
       e.type = SDL_MOUSEMOTION;
       e.motion.timestamp = now;
@@ -95,16 +112,36 @@ bool postEvent(const SyntheticEvent& s) {
       e.motion.x = static_cast<Sint32>(std::lround(s.at.x));
       e.motion.y = static_cast<Sint32>(std::lround(s.at.y));
       break;
-    case Kind::FingerDown: finger(SDL_FINGERDOWN); break;
-    case Kind::FingerMove: finger(SDL_FINGERMOTION); break;
-    case Kind::FingerUp: finger(SDL_FINGERUP); break;
-    case Kind::KeyDown: key(SDL_KEYDOWN); break;
-    case Kind::KeyUp: key(SDL_KEYUP); break;
-    case Kind::Minimize: window(SDL_WINDOWEVENT_MINIMIZED); break;
-    case Kind::Restore: window(SDL_WINDOWEVENT_RESTORED); break;
-    case Kind::AppBackground: e.type = SDL_APP_WILLENTERBACKGROUND; break;
-    case Kind::AppForeground: e.type = SDL_APP_DIDENTERFOREGROUND; break;
-    case Kind::Quit: e.type = SDL_QUIT; break;
+    case Kind::FingerDown:
+      finger(SDL_FINGERDOWN);
+      break;
+    case Kind::FingerMove:
+      finger(SDL_FINGERMOTION);
+      break;
+    case Kind::FingerUp:
+      finger(SDL_FINGERUP);
+      break;
+    case Kind::KeyDown:
+      key(SDL_KEYDOWN);
+      break;
+    case Kind::KeyUp:
+      key(SDL_KEYUP);
+      break;
+    case Kind::Minimize:
+      window(SDL_WINDOWEVENT_MINIMIZED);
+      break;
+    case Kind::Restore:
+      window(SDL_WINDOWEVENT_RESTORED);
+      break;
+    case Kind::AppBackground:
+      e.type = SDL_APP_WILLENTERBACKGROUND;
+      break;
+    case Kind::AppForeground:
+      e.type = SDL_APP_DIDENTERFOREGROUND;
+      break;
+    case Kind::Quit:
+      e.type = SDL_QUIT;
+      break;
   }
   return SDL_PushEvent(&e) >= 0;
 }
@@ -260,7 +297,8 @@ TEST_F(WindowTest, PresentsFramesWithOverlaysAndWritesTheLastOne) {
   EXPECT_TRUE(sdltest::near(shot->at(290, 256), sdltest::kBlack)) << sdltest::str(shot->at(290, 256));
   // The frame went straight to the window; the screenshot, drawn again, is what it shows.
   std::vector<std::uint8_t> shown(static_cast<std::size_t>(384 * 512 * 4));
-  ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(window.handle()), nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(), 384 * 4), 0)
+  ASSERT_EQ(
+      SDL_RenderReadPixels(SDL_GetRenderer(window.handle()), nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(), 384 * 4), 0)
       << SDL_GetError();
   int differ = 0;
   for (std::size_t i = 0; i < shown.size(); i += 4)

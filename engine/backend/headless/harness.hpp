@@ -10,7 +10,7 @@
 namespace eng {
 class Stage;
 class Store;
-}
+}  // namespace eng
 
 namespace eng::headless {
 

@@ -77,8 +77,7 @@ Size FixedMetricText::measure(const backend::TextStyle& style, std::string_view 
   }
   widest = std::max(widest, chars);
   const float pad = 2.0f * static_cast<float>(style.outlineWidth);
-  return {0.55f * style.size * static_cast<float>(widest) + pad,
-          1.25f * style.size * static_cast<float>(lines) + pad};
+  return {0.55f * style.size * static_cast<float>(widest) + pad, 1.25f * style.size * static_cast<float>(lines) + pad};
 }
 
 void RecordingAudio::playMusic(std::string_view file, bool loop) {
@@ -90,8 +89,8 @@ void RecordingAudio::setMusicVolume(float volume) {
 }
 
 int RecordingAudio::playEffect(std::string_view file, bool loop, float pitch, float pan, float gain) {
-  calls.push_back({AudioCall::Kind::Effect, std::string(file), loop, pitch, pan, gain, effectsVolume_,
-                   clock ? clock() : 0});
+  calls.push_back(
+      {AudioCall::Kind::Effect, std::string(file), loop, pitch, pan, gain, effectsVolume_, clock ? clock() : 0});
   return nextId_++;
 }
 
@@ -120,8 +119,7 @@ bool RecordingHost::openUrl(std::string_view address) {
   return true;
 }
 
-void RecordingHost::define(std::string classPath, std::string method, std::string signature,
-                           std::function<void()> fn) {
+void RecordingHost::define(std::string classPath, std::string method, std::string signature, std::function<void()> fn) {
   undefine(method);
   methods_.push_back({std::move(classPath), std::move(method), std::move(signature), std::move(fn)});
 }

@@ -74,8 +74,8 @@ struct AudioCall {
   std::string file;
   bool loop = false;
   float pitch = 1, pan = 0, gain = 1;
-  float volume = 0;          // the volume set, or the effects volume in force for an effect
-  std::uint64_t frame = 0;   // frame count when it happened
+  float volume = 0;         // the volume set, or the effects volume in force for an effect
+  std::uint64_t frame = 0;  // frame count when it happened
 };
 
 class RecordingAudio final : public backend::AudioOut {

@@ -87,8 +87,8 @@ struct SdlAudio::Impl {
     T* loaded = path.empty() ? nullptr : load(path.c_str());
     if (!loaded)
       logMessage(LogLevel::Warn, "audio",
-                 std::string(what) + " \"" + std::string(file) + "\" cannot be loaded, it is not played: " +
-                     backend::whyNotLoaded(path, SDL_GetError()));
+                 std::string(what) + " \"" + std::string(file) +
+                     "\" cannot be loaded, it is not played: " + backend::whyNotLoaded(path, SDL_GetError()));
     cache.emplace(std::string(file), loaded);  // missing ones too: logged once, never retried
     return loaded;
   }
@@ -146,7 +146,8 @@ void SdlAudio::playMusic(std::string_view file, bool loop) {
   if (!impl_->tried) impl_->music.emplace(std::string(file), loop);
   if (!impl_->open) return;
   const Mixer* mix = impl_->mix;
-  Mix_Music* track = impl_->find(impl_->tracks, file, [mix](const char* p) { return mix->LoadMUS(p); }, "music");
+  Mix_Music* track = impl_->find(
+      impl_->tracks, file, [mix](const char* p) { return mix->LoadMUS(p); }, "music");
   if (track && mix->PlayMusic(track, loop ? -1 : 0) != 0)
     logMessage(LogLevel::Warn, "audio", "music \"" + std::string(file) + "\" does not play: " + SDL_GetError());
 }
@@ -160,7 +161,8 @@ int SdlAudio::playEffect(std::string_view file, bool loop, float /*pitch: not su
   open();
   if (!impl_->open) return -1;
   const Mixer* mix = impl_->mix;
-  Mix_Chunk* chunk = impl_->find(impl_->chunks, file, [mix](const char* p) { return mix->LoadWAV(p); }, "sound");
+  Mix_Chunk* chunk = impl_->find(
+      impl_->chunks, file, [mix](const char* p) { return mix->LoadWAV(p); }, "sound");
   if (!chunk) return -1;
   // Volume and panning go on a free channel before it starts, so no sample plays at the
   // channel's previous settings; channels are reused, so both are set on every play.

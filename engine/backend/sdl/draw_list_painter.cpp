@@ -44,8 +44,9 @@ void DrawListPainter::loadNew(const backend::DrawList& list, std::size_t from) {
   for (std::size_t i = from; i < list.items.size(); ++i) {
     const backend::DrawItem& item = list.items[i];
     if (item.kind != backend::DrawItem::Kind::Image || ((shortcuts_ & kSkipHidden) && item.opacity == 0)) continue;
-    if (i != from && (images_.contains(item.source) ||
-                      std::any_of(jobs.begin(), jobs.end(), [&](const DecodedPicture& d) { return d.name == item.source; })))
+    if (i != from &&
+        (images_.contains(item.source) ||
+         std::any_of(jobs.begin(), jobs.end(), [&](const DecodedPicture& d) { return d.name == item.source; })))
       continue;
     DecodedPicture& job = jobs.emplace_back();
     job.name = item.source;
@@ -65,9 +66,9 @@ void DrawListPainter::loadNew(const backend::DrawList& list, std::size_t from) {
     ++imageLoads_;
     const DecodedPicture& d = jobs[i];
     if (!pictures[i].texture)
-      logMessage(LogLevel::Warn, "render",
-                 "image \"" + d.name + "\" cannot be loaded, it is not drawn: " +
-                     backend::whyNotLoaded(d.path, d.error));
+      logMessage(
+          LogLevel::Warn, "render",
+          "image \"" + d.name + "\" cannot be loaded, it is not drawn: " + backend::whyNotLoaded(d.path, d.error));
     if (pictures[i].texture && d.offFastPath && !offFastPathSaid_) {
       // Said once: a shipped picture read the slow way is worth knowing about, not per file.
       offFastPathSaid_ = true;

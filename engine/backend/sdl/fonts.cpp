@@ -7,13 +7,12 @@
 
 namespace eng::sdl {
 
-int pixelSize(const backend::TextStyle& style) {
-  return std::max(1, static_cast<int>(std::lround(style.size)));
-}
+int pixelSize(const backend::TextStyle& style) { return std::max(1, static_cast<int>(std::lround(style.size))); }
 
 FontCache::FontCache(backend::Assets& assets) : assets_(assets) {
   ready_ = TTF_Init() == 0;
-  if (!ready_) logMessage(LogLevel::Error, "text", std::string("TrueType unavailable, no text is drawn: ") + TTF_GetError());
+  if (!ready_)
+    logMessage(LogLevel::Error, "text", std::string("TrueType unavailable, no text is drawn: ") + TTF_GetError());
 }
 
 FontCache::~FontCache() {
@@ -39,8 +38,8 @@ TTF_Font* FontCache::font(const backend::TextStyle& style) {
     font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), size);
     if (!font) {
       logMessage(LogLevel::Warn, "text",
-                 "font \"" + style.font + "\" cannot be opened, its text is not drawn: " +
-                     backend::whyNotLoaded(path, TTF_GetError()));
+                 "font \"" + style.font +
+                     "\" cannot be opened, its text is not drawn: " + backend::whyNotLoaded(path, TTF_GetError()));
       missing_.insert(style.font);
       if (byFile->second.empty()) fonts_.erase(byFile);
       return nullptr;
@@ -101,8 +100,8 @@ SDL_Surface* FontCache::render(const backend::TextStyle& style, std::string_view
   SDL_Surface* stroke = draw({oc.r, oc.g, oc.b, oc.a});
   TTF_SetFontOutline(f, 0);
   if (!stroke) return fill;
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, fill->w + 2 * outline, fill->h + 2 * outline, 32,
-                                                    SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* out =
+      SDL_CreateRGBSurfaceWithFormat(0, fill->w + 2 * outline, fill->h + 2 * outline, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) {
     SDL_FreeSurface(stroke);
     return fill;

@@ -87,8 +87,7 @@ void SimulatedRewardVideo::start() {
   showing_ = true;
   worker_ = std::thread([this] {
     std::unique_lock lock(mutex_);
-    const bool cancelled =
-        wake_.wait_for(lock, std::chrono::duration<double>(seconds_), [this] { return cancel_; });
+    const bool cancelled = wake_.wait_for(lock, std::chrono::duration<double>(seconds_), [this] { return cancel_; });
     lock.unlock();
     showing_ = false;
     if (!cancelled && onReward_) onReward_();
@@ -149,7 +148,8 @@ bool ExitConfirmation::ask() {
   // the asker may still find one (SDL shows message boxes before SDL_Init).
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) {
-    logMessage(LogLevel::Info, "host", std::string("exit question cannot be shown (video driver ") + driver + "), taken as No");
+    logMessage(LogLevel::Info, "host",
+               std::string("exit question cannot be shown (video driver ") + driver + "), taken as No");
     return false;
   }
   if (open_.load()) {
@@ -245,7 +245,7 @@ int showExitQuestion(const std::string& title) {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
   };
   const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, title.c_str(), "Leave the game?",
-                               SDL_arraysize(buttons), buttons, nullptr};
+                               SDL_arraysize(buttons),     buttons, nullptr};
   int chosen = -1;  // the box closed without a button is a No
   if (SDL_ShowMessageBox(&box, &chosen) != 0) {
     std::printf("%s\n", SDL_GetError());

@@ -44,8 +44,8 @@ class DesktopHost final : public backend::HostIo {
 class SimulatedRewardVideo final : public Overlay {
  public:
   // measure sizes the countdown text (the SdlText in use); null = the headless fixed metric.
-  explicit SimulatedRewardVideo(std::function<void()> onReward, double seconds = 3.0,
-                                backend::Text* measure = nullptr, std::string font = "PellwinRounded-Bold.ttf");
+  explicit SimulatedRewardVideo(std::function<void()> onReward, double seconds = 3.0, backend::Text* measure = nullptr,
+                                std::string font = "PellwinRounded-Bold.ttf");
   ~SimulatedRewardVideo() override;
   SimulatedRewardVideo(const SimulatedRewardVideo&) = delete;
   SimulatedRewardVideo& operator=(const SimulatedRewardVideo&) = delete;

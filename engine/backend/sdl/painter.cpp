@@ -13,7 +13,8 @@ namespace eng::sdl {
 
 Color4B Image::at(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
   return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
@@ -41,7 +42,9 @@ bool writePng(const Image& image, const std::string& path) {
   std::string whyNot;
   const ImageLibrary* library = imageLibrary(&whyNot);
   const bool ok = surface && library && library->savePng(surface, path.c_str()) == 0;
-  if (!ok) logMessage(LogLevel::Warn, "render", "cannot write " + path + ": " + (library || !surface ? SDL_GetError() : whyNot));
+  if (!ok)
+    logMessage(LogLevel::Warn, "render",
+               "cannot write " + path + ": " + (library || !surface ? SDL_GetError() : whyNot));
   SDL_FreeSurface(surface);
   return ok;
 }
@@ -51,7 +54,8 @@ std::optional<Image> readPng(const std::string& path) {
   const ImageLibrary* library = imageLibrary(&whyNot);
   SDL_Surface* loaded = library ? library->load(path.c_str()) : nullptr;
   if (!loaded) {
-    logMessage(LogLevel::Warn, "render", "cannot read " + path + ": " + (library ? std::string(SDL_GetError()) : whyNot));
+    logMessage(LogLevel::Warn, "render",
+               "cannot read " + path + ": " + (library ? std::string(SDL_GetError()) : whyNot));
     return std::nullopt;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

@@ -28,7 +28,8 @@ SDL_Surface* widen(SDL_Surface* s) {
   const int r = f == SDL_PIXELFORMAT_RGB24 ? 0 : 2, b = 2 - r;
   for (int y = 0; y < s->h; ++y) {
     const auto* in = static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
-    auto* px = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<std::ptrdiff_t>(y) * out->pitch);
+    auto* px =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<std::ptrdiff_t>(y) * out->pitch);
     for (int x = 0; x < s->w; ++x, in += 3)
       px[x] = 0xFF000000u | (Uint32{in[r]} << 16) | (Uint32{in[1]} << 8) | Uint32{in[b]};
   }
@@ -54,7 +55,8 @@ void measure(const SDL_Surface* s, bool& opaque, std::vector<SDL_Rect>& visible)
   std::vector<char> seen(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
   bool all = true;
   for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * s->pitch);
     char* cells = seen.data() + static_cast<std::ptrdiff_t>(y / kCell) * columns;
     for (int x = 0; x < s->w; ++x) {
       const Uint32 a = (row[x] & f->Amask) >> f->Ashift;

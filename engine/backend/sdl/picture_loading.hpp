@@ -18,7 +18,7 @@ namespace eng::sdl {
 
 // One picture file to decode, and what came of it.
 struct DecodedPicture {
-  std::string name, path;  // path empty: not an asset, nothing decoded
+  std::string name, path;                   // path empty: not an asset, nothing decoded
   SDL_Surface* surface = nullptr;           // null: not decoded (error says why)
   std::unique_ptr<unsigned char[]> pixels;  // what surface is drawn over, when it does not own them
   std::string error;

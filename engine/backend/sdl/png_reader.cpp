@@ -19,7 +19,6 @@
 namespace eng::sdl {
 namespace {
 
-
 std::uint32_t be32(const unsigned char* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
@@ -220,12 +219,12 @@ ShippedPng decodeShippedPng(const ShippedPngLayout& layout) {
   if (!out.pixels || !inflater) return ShippedPng("out of memory");
   unsigned char* buffer = out.pixels.get();
   std::size_t used = 0, got = 0;
-  if (libdeflate_zlib_decompress_ex(inflater.get(), stream, streamSize, buffer + inflatedAt, inflatedSize, &used, &got) !=
-          LIBDEFLATE_SUCCESS ||
+  if (libdeflate_zlib_decompress_ex(inflater.get(), stream, streamSize, buffer + inflatedAt, inflatedSize, &used,
+                                    &got) != LIBDEFLATE_SUCCESS ||
       got != inflatedSize || used != streamSize)  // too little data, or more after the stream
     return ShippedPng("image data that does not inflate to the picture's rows exactly");
-  const bool undone = channels == 3 ? unfilterRgb(buffer, buffer + inflatedAt, width, height)
-                                    : unfilterRgba(buffer, width, height);
+  const bool undone =
+      channels == 3 ? unfilterRgb(buffer, buffer + inflatedAt, width, height) : unfilterRgba(buffer, width, height);
   if (!undone) return ShippedPng("a row filter that does not exist");
   out.surface = SDL_CreateRGBSurfaceWithFormatFrom(buffer, static_cast<int>(width), static_cast<int>(height), 32,
                                                    static_cast<int>(width * 4),

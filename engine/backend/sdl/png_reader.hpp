@@ -26,7 +26,9 @@ struct ShippedPng {
   ShippedPng() = default;
   explicit ShippedPng(const char* reason) : why(reason) {}
   ShippedPng(ShippedPng&& other) noexcept
-      : surface(std::exchange(other.surface, nullptr)), pixels(std::move(other.pixels)), alpha(other.alpha),
+      : surface(std::exchange(other.surface, nullptr)),
+        pixels(std::move(other.pixels)),
+        alpha(other.alpha),
         why(other.why) {}
   ShippedPng& operator=(ShippedPng&&) = delete;
   ~ShippedPng() {
@@ -42,7 +44,7 @@ struct ShippedPngLayout {
   bool onFastPath = false;    // false: a file for SDL_image
   const char* why = nullptr;  // off the fast path: why
   std::uint32_t width = 0, height = 0;
-  bool alpha = false;                                                // RGBA, else RGB
+  bool alpha = false;                                              // RGBA, else RGB
   std::vector<std::pair<const unsigned char*, std::size_t>> data;  // the IDAT chunks, in the file
 };
 ShippedPngLayout layoutOf(std::string_view file);

@@ -52,10 +52,9 @@ Picture* ScaledCopies::copyFor(Picture& picture, const SDL_Rect& src, const SDL_
     SDL_DestroyTexture(made);
     return nullptr;
   }
-  Picture& out = copies_
-                     .emplace(key, Copy{Picture{made, w, h, picture.opaque, {{0, 0, w, h}}, SDL_BLENDMODE_NONE},
-                                        frames_})
-                     .first->second.picture;
+  Picture& out =
+      copies_.emplace(key, Copy{Picture{made, w, h, picture.opaque, {{0, 0, w, h}}, SDL_BLENDMODE_NONE}, frames_})
+          .first->second.picture;
   SDL_SetTextureBlendMode(made, SDL_BLENDMODE_NONE);
   ++made_;
   return &out;

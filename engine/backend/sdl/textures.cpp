@@ -57,8 +57,9 @@ TextTextures::~TextTextures() {
 
 Picture* TextTextures::text(const backend::DrawItem& item) {
   const backend::TextStyle& style = styleOf(item);
-  const TextKeyView key{item.source,        style.font,         pixelSize(style),
-                        style.color,        style.bold,         std::max(0, style.outlineWidth),
+  const TextKeyView key{item.source,        style.font,
+                        pixelSize(style),   style.color,
+                        style.bold,         std::max(0, style.outlineWidth),
                         style.outlineColor, static_cast<std::uint8_t>(style.hAlign)};
   if (auto it = texts_.find(key); it != texts_.end()) {
     it->second.lastUsed = lists_;

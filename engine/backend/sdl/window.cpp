@@ -48,7 +48,8 @@ SdlWindow::SdlWindow(backend::Assets& assets, WindowOptions options) : title_(op
     const Uint32 sync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | sync);
     if (!renderer_) {
-      logMessage(LogLevel::Info, "window", std::string("no accelerated renderer, drawing in software: ") + SDL_GetError());
+      logMessage(LogLevel::Info, "window",
+                 std::string("no accelerated renderer, drawing in software: ") + SDL_GetError());
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
   }
@@ -93,7 +94,7 @@ bool SdlWindow::pump(Runtime& runtime, Application* app) {
 int SdlWindow::fingerId(long long finger, bool allocate) {
   if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
   if (!allocate) return -1;
-  int id = 1;  // 0 is the mouse
+  int id = 1;                                 // 0 is the mouse
   for (const auto& [used, at] : fingerAt_) {  // ascending ids: the first gap is the lowest free one
     if (used != id) break;
     ++id;
