@@ -3,9 +3,7 @@
 // in the log once, and the game goes on.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +25,7 @@
 #include "engine/backend/sdl/text.hpp"
 #include "engine/backend/sdl/window.hpp"
 #include "tests/sdl/bomb_png.hpp"
+#include "tests/sdl/bounded_child.hpp"
 #endif
 #include "engine/core/log.hpp"
 #include "engine/input/input_hub.hpp"
@@ -165,52 +164,30 @@ TEST(HugePictures, CostTheWindowNoMemoryAndAreNamedWithTheirSize) {
     SCOPED_TRACE(c.name);
     const AssetsWithout files({pictures.begin(), pictures.end()});
     for (const std::string& f : pictures) std::ofstream(files / f, std::ios::binary) << c.bytes;
-    rusage self{};
-    getrusage(RUSAGE_SELF, &self);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {  // says on standard error what it found wrong
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-      // 1 GiB of address space (the run needs under 450 MB): without the size limit the
-      // decoders' allocations fail here, so nothing is named with its size, and the machine
-      // is spared.
-      const rlimit bound{rlim_t{1} << 30, rlim_t{1} << 30};
-      setrlimit(RLIMIT_AS, &bound);
-#endif
+    // Without the size limit the decoders' allocations fail in the bounded child (the run
+    // needs under 450 MB), so nothing is named with its size.
+    const sdltest::ChildRun run = sdltest::runBoundedChild([&](sdltest::ChildChecks& check) {
       setenv("SDL_VIDEODRIVER", "dummy", 1);
-      int failures = 0;
-      auto check = [&](bool ok, const std::string& what) {
-        if (!ok) std::fprintf(stderr, "child: %s\n", what.c_str());
-        failures += !ok;
-      };
-      {
-        LogLines log;
-        eng::headless::FolderAssets assets(files.folder());
-        eng::sdl::SdlWindow window(assets, {.title = "Corvalen", .width = 384, .height = 512, .vsync = false});
-        check(window.ok(), "no window");
-        eng::headless::FixedMetricText text;
-        eng::headless::RecordingHost host;
-        eng::headless::ScriptedEntropy entropy(1);
-        eng::Runtime runtime({&assets, &window.renderer(), &text, nullptr, &host, &entropy}, nullptr);
-        corvalen_app_init(nullptr);
-        eng::Application& app = CurrentGameApplication()->engineApplication();
-        app.didFinishLaunching();
-        eng::Stage& stage = runtime.stage();
-        for (int i = 0; i < 4 * 60 && window.pump(runtime, &app); ++i) stage.frame(stage.frameInterval());
-        for (const std::string& f : pictures)
-          check(log.mentions("\"" + f + "\"") >= 1 && log.mentions(c.size) >= 1, f + " not named with its size");
-        check(stage.runningScene() && stage.runningScene()->children().front()->className() == "MainScreen",
-              "the main menu not reached");
-      }
-      std::fflush(nullptr);
-      _exit(failures == 0 ? 0 : 1);
-    }
-    int status = 0;
-    rusage usage{};
-    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    EXPECT_LT(usage.ru_maxrss, self.ru_maxrss + 256 * 1024)
-        << "peak memory in KB, against " << self.ru_maxrss << " before";
+      LogLines log;
+      eng::headless::FolderAssets assets(files.folder());
+      eng::sdl::SdlWindow window(assets, {.title = "Corvalen", .width = 384, .height = 512, .vsync = false});
+      check(window.ok(), "no window");
+      eng::headless::FixedMetricText text;
+      eng::headless::RecordingHost host;
+      eng::headless::ScriptedEntropy entropy(1);
+      eng::Runtime runtime({&assets, &window.renderer(), &text, nullptr, &host, &entropy}, nullptr);
+      corvalen_app_init(nullptr);
+      eng::Application& app = CurrentGameApplication()->engineApplication();
+      app.didFinishLaunching();
+      eng::Stage& stage = runtime.stage();
+      for (int i = 0; i < 4 * 60 && window.pump(runtime, &app); ++i) stage.frame(stage.frameInterval());
+      for (const std::string& f : pictures)
+        check(log.mentions("\"" + f + "\"") >= 1 && log.mentions(c.size) >= 1, f + " not named with its size");
+      check(stage.runningScene() && stage.runningScene()->children().front()->className() == "MainScreen",
+            "the main menu not reached");
+    });
+    EXPECT_TRUE(run.passed) << "status " << run.status;
+    EXPECT_LT(run.peakKb, run.parentKb + 256 * 1024) << "peak memory in KB, against " << run.parentKb << " before";
   }
 }
 #endif

@@ -8,8 +8,6 @@
 #include <functional>
 #include <string>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/backend/headless/harness.hpp"
@@ -20,6 +18,7 @@
 #include "engine/services/store.hpp"
 #include "engine/stage/stage.hpp"
 #include "tests/sdl/bomb_png.hpp"
+#include "tests/sdl/bounded_child.hpp"
 #include "tests/sdl/sdl_support.hpp"
 
 namespace {
@@ -549,17 +548,7 @@ TEST_F(PainterTest, ScaledCopiesAreKeptWhileDrawnFrameAfterFrame) {
   EXPECT_EQ(painter.scaledCopies(), 2 * made);
 }
 
-namespace {
-
 using sdltest::zeroPng;
-
-long maxResidentKb(int who) {
-  rusage usage{};
-  getrusage(who, &usage);
-  return usage.ru_maxrss;
-}
-
-}  // namespace
 
 // A picture whose header claims more than any picture may have is damaged before any decoder
 // allocates: sized as missing for the game, one log line, nothing drawn. Played in a child
@@ -575,21 +564,9 @@ TEST_F(PainterTest, PictureBeyondTheSizeLimitIsDamagedBeforeAnythingIsDecoded) {
        {std::pair{"header_only.png", &headerOnly}, {"bomb.png", &bomb}, {"small.png", &small}})
     std::ofstream(folder.file(name), std::ios::binary) << *bytes;
 
-  const long before = maxResidentKb(RUSAGE_SELF);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {  // says on standard error what it found wrong
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    // 1 GiB of address space: without the size limit the decoders' allocations fail here
-    // (so the pictures' sizes are never logged), and the machine is spared.
-    const rlimit bound{rlim_t{1} << 30, rlim_t{1} << 30};
-    setrlimit(RLIMIT_AS, &bound);
-#endif
-    int failures = 0;
-    auto check = [&](bool ok, const std::string& what) {
-      if (!ok) std::fprintf(stderr, "child: %s\n", what.c_str());
-      failures += !ok;
-    };
+  // Without the size limit the decoders' allocations fail in the bounded child, so the
+  // pictures' sizes are never logged.
+  const sdltest::ChildRun run = sdltest::runBoundedChild([&](sdltest::ChildChecks& check) {
     sdltest::LogCapture logs;
     eng::headless::FolderAssets assets(folder.str());
     check(!assets.image("header_only.png") && !assets.image("bomb.png"), "sized for the game");
@@ -612,14 +589,10 @@ TEST_F(PainterTest, PictureBeyondTheSizeLimitIsDamagedBeforeAnythingIsDecoded) {
       check(logs.count(std::string(name) + " cannot be loaded") == 1, std::string(name) + " not logged once");
     // The headless size and the painter each say why.
     check(logs.count("40000 x 40000") == 2, "reason not given: " + logs.all());
-    std::fflush(nullptr);
-    _exit(failures == 0 ? 0 : 1);
-  }
-  int status = 0;
-  rusage usage{};
-  ASSERT_EQ(wait4(child, &status, 0, &usage), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  EXPECT_LT(usage.ru_maxrss, before + 128 * 1024) << "peak memory in KB, against " << before << " before the child";
+  });
+  EXPECT_TRUE(run.passed) << "status " << run.status;
+  EXPECT_LT(run.peakKb, run.parentKb + 128 * 1024)
+      << "peak memory in KB, against " << run.parentKb << " before the child";
 }
 
 // A PNG the quick reader leaves to SDL_image is drawn all the same, and the first such
