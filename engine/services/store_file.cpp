@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 #include <system_error>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "engine/core/file_read.hpp"
 #include "engine/core/log.hpp"
+#include "engine/services/store_format.hpp"  // the limit
 
 // How a write keeps a good copy at every instant (M main, B backup, T temp):
 //   1. write T and fsync it             crash: M untouched; T is never loaded
@@ -204,9 +206,25 @@ KeptAside keepStoreFileAside(const fs::path& file, fs::path& keptAs, std::string
 
 namespace {
 
+// Whether a regular file under a temporary name is one a flush of this user left, whole or cut
+// short by a crash: the user's own, within the read limit, and empty or opening as the flush's
+// text opens ("{}" or "{" and a key on the next line). Only such a file is removed; any other (a
+// file of another program that happens to carry the name) is kept aside, so that nothing is lost.
+bool isFlushLeftover(const fs::path& path, const struct stat& st) {
+  if (st.st_uid != ::geteuid() || static_cast<std::uintmax_t>(st.st_size) > kMaxStoreFileBytes) return false;
+  const FileRead read = readRegularFile(path.string(), kMaxStoreFileBytes);
+  if (read.status != FileRead::Status::Ok) return false;
+  const std::string_view text = read.bytes;
+  for (std::string_view opening : {std::string_view("{}\n"), std::string_view("{\n  \"")}) {
+    const std::size_t n = std::min(text.size(), opening.size());
+    if (text.substr(0, n) == opening.substr(0, n)) return true;
+  }
+  return false;
+}
+
 // Clears what earlier flushes left under the store's temporary names (a crash leaves its temporary
-// file; a hand or a tool may leave a folder or a FIFO), one log line each: a file is removed, a
-// folder kept aside with what it holds, anything else removed.
+// file; a hand or a tool may leave a folder or a FIFO), one log line each: a flush's own file is
+// removed; any other file and a folder are kept aside with what they hold; anything else is removed.
 void removeStaleTemps(const fs::path& file) {
   const std::string name = file.filename().string();
   std::error_code ec;
@@ -218,7 +236,7 @@ void removeStaleTemps(const fs::path& file) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) continue;
     const std::string what = quotedPath(path) + " (" + fileKindOf(st.st_mode) + ") under a temporary name of the store";
-    if (S_ISREG(st.st_mode)) {
+    if (S_ISREG(st.st_mode) && isFlushLeftover(path, st)) {
       if (::unlink(path.c_str()) == 0) {
         logMessage(LogLevel::Info, kTag, "removed " + quotedPath(path) + ", left by an interrupted flush");
       } else if (errno != ENOENT) {
@@ -226,7 +244,7 @@ void removeStaleTemps(const fs::path& file) {
       }
       continue;
     }
-    if (S_ISDIR(st.st_mode)) {
+    if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
       fs::path keptAs;
       std::string error;
       switch (keepStoreFileAside(path, keptAs, error)) {

@@ -435,24 +435,37 @@ TEST_F(StoreFileTest, LeftoversOfAnInterruptedFlushAreIgnoredThenReplaced) {
     store.setInt("Level", 1);
     ASSERT_TRUE(store.flush());
   }
-  const fs::path temp = dir_ / "save.json.tmp";
-  const fs::path backupTemp = dir_ / "save.json.bak.tmp";
-  writeText(temp, "{\"Level\": 99, \"Sou");
-  writeText(backupTemp, "{\"Level\": 98}");
+  // A flush's own file, whole or cut short by a crash, is removed; a file of another program
+  // that carries a temporary name is kept aside: nothing that is not the store's own is deleted.
+  const fs::path whole = dir_ / "save.json.bak.tmp";
+  const fs::path cut = dir_ / "save.json.tmp";
+  const fs::path empty = dir_ / "save.json.tmp.1";
+  const fs::path notes = dir_ / "save.json.tmp.2";
+  const fs::path otherJson = dir_ / "save.json.bak.tmp.3";
+  writeText(whole, "{\n  \"Level\": 98\n}\n");
+  writeText(cut, "{\n  \"Level\": 99,\n  \"Sou");
+  writeText(empty, "");
+  writeText(notes, "my notes");
+  writeText(otherJson, "{\"Level\": 97}");
 
   Store store(main_);
   EXPECT_EQ(store.entries(), (StoreEntries{{"Level", 1}}));
   store.setInt("Level", 2);
   ASSERT_TRUE(store.flush());
-  EXPECT_FALSE(fs::exists(temp));
-  EXPECT_FALSE(fs::exists(backupTemp));
+  for (const fs::path& leftover : {whole, cut, empty, notes, otherJson}) EXPECT_FALSE(fs::exists(leftover)) << leftover;
   EXPECT_EQ(Store(main_).entries(), (StoreEntries{{"Level", 2}}));
   EXPECT_EQ(Store(backup_).entries(), (StoreEntries{{"Level", 1}}));
-  // One line for each leftover removed, and no more.
-  ASSERT_EQ(log_.lines.size(), 2u) << log_.dump();
-  EXPECT_EQ(log_.worst(), LogLevel::Info) << log_.dump();
-  EXPECT_TRUE(log_.mentions(temp.string() + "', left by an interrupted flush")) << log_.dump();
-  EXPECT_TRUE(log_.mentions(backupTemp.string() + "', left by an interrupted flush")) << log_.dump();
+  // One line for each leftover, and no more.
+  ASSERT_EQ(log_.lines.size(), 5u) << log_.dump();
+  for (const fs::path& removed : {whole, cut, empty})
+    EXPECT_TRUE(log_.mentions(removed.string() + "', left by an interrupted flush")) << log_.dump();
+  std::vector<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(dir_))
+    if (entry.path().filename().string().find(".damaged") != std::string::npos) kept.push_back(readText(entry.path()));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"my notes", "{\"Level\": 97}"}));
+  for (const fs::path& aside : {notes, otherJson})
+    EXPECT_TRUE(log_.mentions("kept '" + aside.string() + "'")) << log_.dump();
 }
 
 // Whatever stands under a temporary name of the store, of earlier versions or of this one,
