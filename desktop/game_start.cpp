@@ -1,13 +1,16 @@
 #include "desktop/game_start.hpp"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/game_application.hpp"
 #include "app/globals.hpp"
@@ -98,18 +101,19 @@ int runWindow(const Options& options, const std::string& defaultStore) {
   // does; a problem is logged on the game thread). A scripted run never waits for a person: it
   // takes its script's answer at once, No unless an "exitpopup yes" line says otherwise.
   eng::sdl::SimulatedRewardVideo reward(standardHooks().reward, 3.0, &text);
-  std::error_code noPath;
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe", noPath).string();
-  eng::sdl::ExitConfirmation exitQuestion(
-      {self.empty() ? "corvalen" : self, kExitQuestionOption, window.title()},
-      [&window, &runtime](const eng::sdl::ExitAnswer& answer) {
-        if (answer.yes) window.requestQuit();
-        if (!answer.problem.empty()) {
-          runtime.scheduler().post([problem = answer.problem] {
-            eng::logMessage(eng::LogLevel::Warn, "host", "exit question cannot be shown, taken as No: " + problem);
-          });
-        }
+  // The program itself as the kernel holds it, even when its file was rebuilt or removed since
+  // the start; never looked up on the PATH (without /proc there is no question to ask).
+  constexpr const char* kSelf = "/proc/self/exe";
+  std::vector<std::string> asker;
+  if (::access(kSelf, X_OK) == 0) asker = {kSelf, kExitQuestionOption, window.title()};
+  eng::sdl::ExitConfirmation exitQuestion(asker, [&window, &runtime](const eng::sdl::ExitAnswer& answer) {
+    if (answer.yes) window.requestQuit();
+    if (!answer.problem.empty()) {
+      runtime.scheduler().post([problem = answer.problem] {
+        eng::logMessage(eng::LogLevel::Warn, "host", "exit question cannot be shown, taken as No: " + problem);
       });
+    }
+  });
   window.renderer().addOverlay(reward);
   host.define(AppActivityClassName, "showReward", "()V", [&reward] { reward.start(); });
   if (options.script.empty()) {
@@ -166,7 +170,20 @@ int runWindow(const Options& options, const std::string& defaultStore) {
   runtime.setEventSink(nullptr);
   return status;
 }
-int askExitQuestion(const std::string& title) { return eng::sdl::showExitQuestion(title); }
+int askExitQuestion(const std::string& title) {
+  // Only the standard streams are the game's to pass on, whatever the C library let through.
+  const long open = ::sysconf(_SC_OPEN_MAX);
+  for (int fd = STDERR_FILENO + 1; fd < std::min<long>(open < 0 ? 1024 : open, 65536); ++fd) ::close(fd);
+  // The question ends with the game, however the game ends (a crash too): once this process's
+  // parent is gone, the process group (this asker and the box SDL shows from a child process of
+  // its own) is killed.
+  const pid_t game = ::getppid();
+  std::thread([game] {
+    while (::getppid() == game) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::kill(0, SIGKILL);
+  }).detach();
+  return eng::sdl::showExitQuestion(title);
+}
 #else
 // Built without SDL: no painter and no window; the headless run works as everywhere.
 void installPainter(eng::headless::RecordingRenderer& renderer, eng::headless::FolderAssets&) {
