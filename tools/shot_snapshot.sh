@@ -18,6 +18,7 @@ mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+touch "$work/started"
 run=(--headless)
 asked=0 failed=0
 if [ "$mode" = "--window" ]; then
@@ -75,7 +76,8 @@ for n in 1 20 49 120; do
   with_shots "level-$n" "$levels" > "$work/run.script"
   play . "level $n" --seed 7 --level "$n" --store "$work/store.json"
 done
-written="$(find "$out" -name '*.png' | wc -l)"
+# Only the shots of this run count, not those an earlier run left in the folder.
+written="$(find "$out" -name '*.png' -newer "$work/started" | wc -l)"
 echo "$written shots in $out"
 if [ "$written" -lt "$asked" ]; then
   echo "shot_snapshot: the scripts ask for $asked shots, $written were written" >&2

@@ -165,9 +165,9 @@ class StoreReader final : public nlohmann::json_sax<json> {
   }
   // Adds a key, a value or an opening bracket to the text of the value under key_, after the
   // comma JSON wants between two members (none after an opening bracket or a key's colon).
-  void append(const std::string& piece) {
+  void append(const std::string& part) {
     if (!text_.empty() && text_.back() != '[' && text_.back() != '{' && text_.back() != ':') text_ += ',';
-    text_ += piece;
+    text_ += part;
   }
   // A value the game cannot read: skipped, and written back by a flush until the game sets the key.
   void skip(const std::string& text, const char* why) {
