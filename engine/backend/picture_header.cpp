@@ -1,7 +1,11 @@
 #include "engine/backend/picture_header.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 
 namespace eng::backend {
 namespace {
@@ -54,10 +58,24 @@ PictureHeader readPictureHeader(std::string_view bytes) {
 }
 
 PictureHeader readPictureHeaderOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  // Opened without blocking and read only as a regular file, so that a FIFO or a device put in
+  // a picture's place never stalls the reader.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return {};
   char bytes[kPictureHeaderBytes];
-  in.read(bytes, sizeof bytes);
-  return readPictureHeader(std::string_view(bytes, static_cast<std::size_t>(in.gcount())));
+  std::size_t got = 0;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    while (got < sizeof bytes) {
+      const ssize_t n = ::read(fd, bytes + got, sizeof bytes - got);
+      if (n > 0)
+        got += static_cast<std::size_t>(n);
+      else if (n == 0 || errno != EINTR)
+        break;
+    }
+  }
+  ::close(fd);
+  return readPictureHeader(std::string_view(bytes, got));
 }
 
 std::string whyRefused(const PictureHeader& header) {
