@@ -171,7 +171,7 @@ int runWindow(const Options& options, const std::string& defaultStore) {
   return status;
 }
 int askExitQuestion(const std::string& title) {
-  // Only the standard streams are the game's to pass on, whatever the C library let through.
+  // The asker keeps only its standard streams: none of the game's files stay open in it.
   const long open = ::sysconf(_SC_OPEN_MAX);
   for (int fd = STDERR_FILENO + 1; fd < std::min<long>(open < 0 ? 1024 : open, 65536); ++fd) ::close(fd);
   // The question ends with the game, however the game ends (a crash too): once this process's

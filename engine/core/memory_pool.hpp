@@ -15,15 +15,16 @@ namespace eng::pool {
 // blocks may be handed back during exit.
 std::pmr::memory_resource* resource();
 
-// A block of at least the given size, aligned to align (a power of two). The size is rounded up
-// to a multiple of the alignment: libstdc++'s pools keep blocks of 24, 48, 80... bytes, which are
-// aligned only as far as their size allows, and choose the pool by size.
-inline void* take(std::size_t bytes, std::size_t align) {
-  return resource()->allocate((bytes + align - 1) & ~(align - 1), align);
-}
+// The size asked of the resource for a block: rounded up to a multiple of the alignment (a
+// power of two), since libstdc++'s pools keep blocks of 24, 48, 80... bytes, which are aligned
+// only as far as their size allows, and choose the pool by size.
+constexpr std::size_t blockSize(std::size_t bytes, std::size_t align) { return (bytes + align - 1) & ~(align - 1); }
+
+// A block of at least the given size, aligned to align.
+inline void* take(std::size_t bytes, std::size_t align) { return resource()->allocate(blockSize(bytes, align), align); }
 // Hands back a block that take() gave out for the same size and alignment.
 inline void give(void* block, std::size_t bytes, std::size_t align) noexcept {
-  resource()->deallocate(block, (bytes + align - 1) & ~(align - 1), align);
+  resource()->deallocate(block, blockSize(bytes, align), align);
 }
 
 // Gives a class (and the classes derived from it) pooled memory aligned as the class asks; the

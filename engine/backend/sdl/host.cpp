@@ -167,9 +167,6 @@ bool ExitConfirmation::ask() {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
-  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);  // none of the game's files
-#endif
   // A group of its own, so that closing the question stops the asker and whatever it started
   // (SDL shows the box from a child process of its own under X11).
   posix_spawnattr_t attributes;

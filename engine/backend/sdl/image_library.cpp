@@ -4,8 +4,8 @@
 
 namespace eng::sdl {
 
-const ImageLibrary* imageLibrary(std::string* /*whyNot: the library is linked*/) {
-  static const ImageLibrary library = [] {
+void setUpImageLibrary() {
+  static const bool setUp = [] {
     // Every decoder it has, as a file may hold another format than its name says and SDL_image
     // would set that decoder up on first use, unguarded; those missing are left out.
     int formats = IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF | IMG_INIT_WEBP;
@@ -13,9 +13,9 @@ const ImageLibrary* imageLibrary(std::string* /*whyNot: the library is linked*/)
     formats |= IMG_INIT_JXL | IMG_INIT_AVIF;
 #endif
     IMG_Init(formats);
-    return ImageLibrary{&IMG_Load, &IMG_SavePNG};
+    return true;
   }();
-  return &library;
+  (void)setUp;
 }
 
 }  // namespace eng::sdl

@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/painter.hpp"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cstring>
@@ -39,23 +40,18 @@ bool writePng(const Image& image, const std::string& path) {
   // The surface only borrows the pixels; IMG_SavePNG does not write through it.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
                                                             image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-  std::string whyNot;
-  const ImageLibrary* library = imageLibrary(&whyNot);
-  const bool ok = surface && library && library->savePng(surface, path.c_str()) == 0;
-  if (!ok)
-    logMessage(LogLevel::Warn, "render",
-               "cannot write " + path + ": " + (library || !surface ? SDL_GetError() : whyNot));
+  setUpImageLibrary();
+  const bool ok = surface && IMG_SavePNG(surface, path.c_str()) == 0;
+  if (!ok) logMessage(LogLevel::Warn, "render", "cannot write " + path + ": " + SDL_GetError());
   SDL_FreeSurface(surface);
   return ok;
 }
 
 std::optional<Image> readPng(const std::string& path) {
-  std::string whyNot;
-  const ImageLibrary* library = imageLibrary(&whyNot);
-  SDL_Surface* loaded = library ? library->load(path.c_str()) : nullptr;
+  setUpImageLibrary();
+  SDL_Surface* loaded = IMG_Load(path.c_str());
   if (!loaded) {
-    logMessage(LogLevel::Warn, "render",
-               "cannot read " + path + ": " + (library ? std::string(SDL_GetError()) : whyNot));
+    logMessage(LogLevel::Warn, "render", "cannot read " + path + ": " + SDL_GetError());
     return std::nullopt;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

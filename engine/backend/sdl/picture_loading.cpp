@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/picture_loading.hpp"
 
+#include <SDL2/SDL_image.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -122,10 +124,10 @@ void decodePicture(DecodedPicture& d) {
     }
     d.offFastPath = png.why;
   }
-  const ImageLibrary* library = imageLibrary(&d.error);
-  SDL_Surface* s = library ? library->load(d.path.c_str()) : nullptr;
+  setUpImageLibrary();
+  SDL_Surface* s = IMG_Load(d.path.c_str());
   if (!s) {
-    if (library) d.error = SDL_GetError();
+    d.error = SDL_GetError();
     return;
   }
   const bool threeBytes = s->format->BytesPerPixel == 3 && s->format->Amask == 0;
