@@ -10,8 +10,10 @@
 #include <string>
 
 #include "bench/alloc_counter.hpp"
+#include "engine/core/file_read.hpp"
 #include "engine/core/log.hpp"
 #include "engine/services/store.hpp"
+#include "engine/services/store_format.hpp"
 
 namespace {
 
@@ -59,15 +61,28 @@ void BM_StoreGetBool(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreGetBool)->Arg(64)->Arg(1024);
 
-void BM_StoreFlush(benchmark::State& state) {
-  std::string pattern = (fs::temp_directory_path() / "store_bench_XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    state.SkipWithError("cannot create a temporary folder");
-    return;
+// A fresh temporary folder, removed with everything in it at the end; empty when none could be
+// made (the benchmark is then skipped with an error).
+struct ScratchFolder {
+  explicit ScratchFolder(benchmark::State& state) {
+    std::string pattern = (fs::temp_directory_path() / "store_bench_XXXXXX").string();
+    if (mkdtemp(pattern.data()))
+      path = pattern;
+    else
+      state.SkipWithError("cannot create a temporary folder");
   }
-  const fs::path dir = pattern;
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+void BM_StoreFlush(benchmark::State& state) {
+  const ScratchFolder dir(state);
+  if (dir.path.empty()) return;
   {
-    eng::Store store(dir / "save.json");
+    eng::Store store(dir.path / "save.json");
     fill(store, static_cast<int>(state.range(0)));
     int seq = 0;
     for (auto _ : state) {
@@ -78,34 +93,22 @@ void BM_StoreFlush(benchmark::State& state) {
       }
     }
   }
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_StoreFlush)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 // Loading a store file: a save game of range(0) levels, and with range(1) > 0 beside it a value the
 // game does not read, range(1) arrays deep around 100,000 numbers, which the reader keeps as text.
 void BM_StoreLoad(benchmark::State& state) {
-  std::string pattern = (fs::temp_directory_path() / "store_bench_XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    state.SkipWithError("cannot create a temporary folder");
-    return;
-  }
-  const fs::path dir = pattern;
-  const fs::path file = dir / "save.json";
+  const ScratchFolder dir(state);
+  if (dir.path.empty()) return;
+  const fs::path file = dir.path / "save.json";
   {
     eng::Store store(file);
     fill(store, static_cast<int>(state.range(0)));
     if (!store.flush()) state.SkipWithError("flush failed");
   }
   if (const auto depth = static_cast<std::size_t>(state.range(1)); depth > 0) {
-    std::string text;
-    {
-      std::FILE* in = std::fopen(file.c_str(), "rb");
-      char buf[4096];
-      for (std::size_t n; in && (n = std::fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
-      if (in) std::fclose(in);
-    }
+    std::string text = eng::readRegularFile(file.string(), eng::kMaxStoreFileBytes).bytes;
     std::string value(depth, '[');
     for (int i = 0; i < 100000; ++i) value += i ? ",1.5" : "1.5";
     value += std::string(depth, ']');
@@ -125,8 +128,6 @@ void BM_StoreLoad(benchmark::State& state) {
     benchmark::DoNotOptimize(store.entries().size());
   }
   eng::setLogSink(nullptr);
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_StoreLoad)->Args({64, 0})->Args({1024, 0})->Args({64, 250})->Unit(benchmark::kMicrosecond);
 

@@ -110,7 +110,7 @@ int runWindow(const Options& options, const std::string& defaultStore) {
     if (answer.yes) window.requestQuit();
     if (!answer.problem.empty()) {
       runtime.scheduler().post([problem = answer.problem] {
-        eng::logMessage(eng::LogLevel::Warn, "host", "exit question cannot be shown, taken as No: " + problem);
+        eng::logMessage(eng::LogLevel::Warn, "host", eng::sdl::kExitQuestionTakenAsNo + problem);
       });
     }
   });
@@ -120,9 +120,7 @@ int runWindow(const Options& options, const std::string& defaultStore) {
     host.define(AppActivityClassName, "exitpopup", "()V", [&exitQuestion] { exitQuestion.ask(); });
   } else {
     host.define(AppActivityClassName, "exitpopup", "()V", [&runner, &window] {
-      if (!runner->exitAnswer()) return;
-      runner->requestQuit();
-      window.requestQuit();
+      if (runner->takeExitAnswer()) window.requestQuit();
     });
   }
 
@@ -162,7 +160,6 @@ int runWindow(const Options& options, const std::string& defaultStore) {
       runner->frame(std::max<eng::Ticks>(1, eng::toTicks(dt)));
     }
   }
-  if (runner->failedShots() > 0) status = 1;
   exitQuestion.close();
   trace.flush();
   window.renderer().removeOverlay(reward);

@@ -58,9 +58,7 @@ int runHeadless(const corvalen::Options& options) {
   // from the script's "reward" lines, the answer to the exit question from its "exitpopup"
   // lines (No unless one says yes; Yes ends the run as leaving the game does).
   host.define(AppActivityClassName, "showReward", "()V", {});
-  host.define(AppActivityClassName, "exitpopup", "()V", [&runner] {
-    if (runner->exitAnswer()) runner->requestQuit();
-  });
+  host.define(AppActivityClassName, "exitpopup", "()V", [&runner] { runner->takeExitAnswer(); });
 
   corvalen::startGame(runtime, options.level);
 
@@ -70,7 +68,6 @@ int runHeadless(const corvalen::Options& options) {
   } else if (!runner->playScript(options.script, [&trace] { trace.flush(); })) {
     status = 1;
   }
-  if (runner->failedShots() > 0) status = 1;
   trace.flush();
   eng::setLogSink(nullptr);
   runtime.setEventSink(nullptr);

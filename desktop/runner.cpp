@@ -125,7 +125,7 @@ bool Runner::playScript(const std::string& path, const std::function<void()>& af
     return false;
   }
   if (!quit_) finish();
-  return true;
+  return failedShots_ == 0;
 }
 
 void Runner::runDue(eng::Ticks limit) {

@@ -50,7 +50,8 @@ class Runner {
   // Runs what is still pending, then one more frame.
   void finish();
   // Feeds a script file ("-" = standard input) line by line as it is read, calling
-  // afterLine after each, then finishes; false when the file cannot be opened.
+  // afterLine after each, then finishes; false when the file cannot be opened or read, or a
+  // shot it asked for could not be written (the program then exits 1).
   bool playScript(const std::string& path, const std::function<void()>& afterLine);
   // Runs frames until the clock reaches the given time.
   void runUntil(eng::Ticks t);
@@ -58,10 +59,12 @@ class Runner {
   void frame(eng::Ticks dt = 0);
 
   bool quitRequested() const { return quit_; }
-  // The script's answer to the host's exit question: No until an "exitpopup yes" line.
-  bool exitAnswer() const { return exitAnswer_; }
-  // Shots the script asked for that could not be written; the program then exits 1.
-  int failedShots() const { return failedShots_; }
+  // The script's answer to the host's exit question (No until an "exitpopup yes" line); a Yes
+  // ends the run after this frame, as leaving the game does.
+  bool takeExitAnswer() {
+    if (exitAnswer_) quit_ = true;
+    return exitAnswer_;
+  }
   void requestQuit() { quit_ = true; }
   // Time stamped on trace lines: the running frame's end, or the clock between frames.
   double traceTime() const { return eng::toSeconds(inFrame_ ? frameEnd_ : clock_); }

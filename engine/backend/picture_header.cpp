@@ -1,11 +1,8 @@
 #include "engine/backend/picture_header.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+
+#include "engine/core/file_read.hpp"
 
 namespace eng::backend {
 namespace {
@@ -58,24 +55,8 @@ PictureHeader readPictureHeader(std::string_view bytes) {
 }
 
 PictureHeader readPictureHeaderOf(const std::string& path) {
-  // Opened without blocking and read only as a regular file, so that a FIFO or a device put in
-  // a picture's place never stalls the reader.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return {};
-  char bytes[kPictureHeaderBytes];
-  std::size_t got = 0;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    while (got < sizeof bytes) {
-      const ssize_t n = ::read(fd, bytes + got, sizeof bytes - got);
-      if (n > 0)
-        got += static_cast<std::size_t>(n);
-      else if (n == 0 || errno != EINTR)
-        break;
-    }
-  }
-  ::close(fd);
-  return readPictureHeader(std::string_view(bytes, got));
+  const FileRead start = readRegularFileStart(path, kPictureHeaderBytes);
+  return readPictureHeader(start.status == FileRead::Status::Ok ? std::string_view(start.bytes) : std::string_view());
 }
 
 std::string whyRefused(const PictureHeader& header) {

@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
 namespace eng {
+namespace {
 
-FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {
+// Reads a regular file: all of it, of at most maxBytes (else TooLarge), or with start its first
+// maxBytes whatever its size.
+FileRead readRegular(const std::string& path, std::size_t maxBytes, bool start) {
   FileRead out;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
@@ -30,10 +34,12 @@ FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {
     out.mode = st.st_mode;
     return finish(FileRead::Status::NotRegular);
   }
-  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return finish(FileRead::Status::TooLarge);
+  if (!start && static_cast<std::uintmax_t>(st.st_size) > maxBytes) return finish(FileRead::Status::TooLarge);
   char buf[4096];
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const std::size_t want = start ? std::min(sizeof buf, maxBytes - out.bytes.size()) : sizeof buf;
+    if (want == 0) return finish(FileRead::Status::Ok);
+    const ssize_t n = ::read(fd, buf, want);
     if (n > 0) {
       if (out.bytes.size() + static_cast<std::size_t>(n) > maxBytes) return finish(FileRead::Status::TooLarge);
       out.bytes.append(buf, static_cast<std::size_t>(n));
@@ -44,6 +50,12 @@ FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {
     }
   }
 }
+
+}  // namespace
+
+FileRead readRegularFile(const std::string& path, std::size_t maxBytes) { return readRegular(path, maxBytes, false); }
+
+FileRead readRegularFileStart(const std::string& path, std::size_t bytes) { return readRegular(path, bytes, true); }
 
 const char* fileKindOf(unsigned mode) {
   if (S_ISDIR(mode)) return "a folder";

@@ -9,7 +9,7 @@ namespace eng {
 struct FileRead {
   enum class Status { Ok, Missing, NotRegular, TooLarge, Failed };
   Status status = Status::Failed;
-  std::string bytes;  // for Ok: the whole file
+  std::string bytes;  // for Ok: the whole file (or its start)
   int error = 0;      // for Failed: the errno
   unsigned mode = 0;  // for NotRegular: the file's st_mode
 };
@@ -18,6 +18,8 @@ struct FileRead {
 // non-blocking, so a FIFO never waits for a writer, and a device is never read from. The size
 // is checked again as the file is read, since it may grow meanwhile.
 FileRead readRegularFile(const std::string& path, std::size_t maxBytes);
+// Reads the first bytes (at most that many) of a regular file of any size, on the same terms.
+FileRead readRegularFileStart(const std::string& path, std::size_t bytes);
 
 // "a folder", "a FIFO", ... for a NotRegular result's mode.
 const char* fileKindOf(unsigned mode);

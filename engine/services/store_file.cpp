@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <ctime>
 #include <system_error>
 #include <utility>
@@ -211,7 +210,7 @@ namespace {
 // text opens ("{}" or "{" and a key on the next line). Only such a file is removed; any other (a
 // file of another program that happens to carry the name) is kept aside, so that nothing is lost.
 bool isFlushLeftover(const fs::path& path, const struct stat& st) {
-  if (st.st_uid != ::geteuid() || static_cast<std::uintmax_t>(st.st_size) > kMaxStoreFileBytes) return false;
+  if (st.st_uid != ::geteuid()) return false;
   const FileRead read = readRegularFile(path.string(), kMaxStoreFileBytes);
   if (read.status != FileRead::Status::Ok) return false;
   const std::string_view text = read.bytes;

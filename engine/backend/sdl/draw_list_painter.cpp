@@ -123,11 +123,12 @@ bool DrawListPainter::drawAxisAligned(Picture* picture, bool image, const SDL_Ve
   const bool margins = visible.size() != 1 || visible[0].x > src.x || visible[0].y > src.y ||
                        visible[0].x + visible[0].w < src.x + src.w || visible[0].y + visible[0].h < src.y + src.h;
   const bool copy = (shortcuts_ & kOpaqueCopies) && picture->opaque && color.a == 255;
+  const SDL_BlendMode blend = copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   if ((shortcuts_ & kVisibleCells) && margins && flip == SDL_FLIP_NONE && dst.w == static_cast<float>(src.w) &&
       dst.h == static_cast<float>(src.h) && dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y)) {
     // Drawn 1:1 at whole pixels: cutting both rectangles by the same whole pixels moves no
     // pixel, and what is left out is fully transparent.
-    preparePicture(*picture, color, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    preparePicture(*picture, color, blend);
     for (const SDL_Rect& part : visible) {
       SDL_Rect cut;
       if (!SDL_IntersectRect(&src, &part, &cut)) continue;
@@ -139,16 +140,14 @@ bool DrawListPainter::drawAxisAligned(Picture* picture, bool image, const SDL_Ve
   }
   Picture* done = nullptr;
   if (image && flip == SDL_FLIP_NONE && software_ && (shortcuts_ & kScaledCopies)) {
-    const std::size_t switches = scaled_.targetSwitches();
     done = scaled_.copyFor(*picture, src, dst, targetWidth_, targetHeight_, clipped_ ? &clipRect_ : nullptr);
-    clipLost_ = clipLost_ || scaled_.targetSwitches() != switches;
   }
   if (done) {
-    preparePicture(*done, color, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    preparePicture(*done, color, blend);
     SDL_RenderCopyF(renderer_, done->texture, nullptr, &dst);
     return true;
   }
-  preparePicture(*picture, color, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  preparePicture(*picture, color, blend);
   SDL_RenderCopyExF(renderer_, picture->texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
   return true;
 }
@@ -158,7 +157,6 @@ void DrawListPainter::drawItems(const backend::DrawList& list, int width, int he
   targetWidth_ = width;
   targetHeight_ = height;
   clipped_ = false;
-  clipLost_ = false;
   // Exact fit: each axis by its own factor; drawing space is y up, the target y down.
   const float designW = list.design.width > 0 ? list.design.width : 768.0f;
   const float designH = list.design.height > 0 ? list.design.height : 1024.0f;
@@ -175,7 +173,7 @@ void DrawListPainter::drawItems(const backend::DrawList& list, int width, int he
     if ((shortcuts_ & kSkipHidden) && item.opacity == 0) continue;  // shows nothing
     // Clip: an index outside the list's clips is treated as no clip.
     const int clip = item.clip >= 0 && static_cast<std::size_t>(item.clip) < list.clips.size() ? item.clip : -1;
-    if (clip != clipInForce || clipLost_) {
+    if (clip != clipInForce) {
       if (clip < 0) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         clipped_ = false;
@@ -192,7 +190,6 @@ void DrawListPainter::drawItems(const backend::DrawList& list, int width, int he
         clipped_ = true;
       }
       clipInForce = clip;
-      clipLost_ = false;
     }
 
     Picture* picture = nullptr;
@@ -221,10 +218,7 @@ void DrawListPainter::drawItems(const backend::DrawList& list, int width, int he
     };
     if (drawAxisAligned(picture, item.kind == backend::DrawItem::Kind::Image, v, color)) continue;
     // Triangles take colour from their corners and ignore the texture's modulation.
-    if (picture && picture->blend != SDL_BLENDMODE_BLEND) {
-      SDL_SetTextureBlendMode(picture->texture, SDL_BLENDMODE_BLEND);
-      picture->blend = SDL_BLENDMODE_BLEND;
-    }
+    if (picture) setBlend(*picture, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, picture ? picture->texture : nullptr, v, 4, kIndices, 6);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);

@@ -87,11 +87,10 @@ class DrawListPainter {
   TextTextures texts_;
   ScaledCopies scaled_;
   bool software_ = false;  // the renderer draws on the CPU
-  // While a list is drawn: the target's size and the clip in force (empty: none), and whether
-  // the clip is to be set again (making a scaled copy switches the target).
+  // While a list is drawn: the target's size and the clip in force (empty: none).
   int targetWidth_ = 0, targetHeight_ = 0;
   SDL_Rect clipRect_{};
-  bool clipped_ = false, clipLost_ = false;
+  bool clipped_ = false;
   unsigned shortcuts_ = kAllShortcuts;
   bool offFastPathSaid_ = false;  // a PNG left to SDL_image has been logged
   std::size_t imageLoads_ = 0;

@@ -158,7 +158,7 @@ bool ExitConfirmation::ask() {
   }
   finishWatcher();  // the last one has reported its answer (or is just doing so)
   auto cannot = [](const std::string& why) {
-    logMessage(LogLevel::Warn, "host", "exit question cannot be shown, taken as No: " + why);
+    logMessage(LogLevel::Warn, "host", kExitQuestionTakenAsNo + why);
     return false;
   };
   if (asker_.empty()) return cannot("no program to ask with");

@@ -74,6 +74,9 @@ class SimulatedRewardVideo final : public Overlay {
   std::thread worker_;
 };
 
+// The start of the log line for an exit question no box could be shown for; the reason follows.
+inline constexpr const char* kExitQuestionTakenAsNo = "exit question cannot be shown, taken as No: ";
+
 // What became of an exit question: Yes or No, and when no box could be shown, why not.
 struct ExitAnswer {
   bool yes = false;

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/core/string_hash.hpp"
+
 namespace eng::sdl {
 
 std::size_t ScaledCopies::KeyHash::operator()(const Key& k) const {
   std::size_t h = std::hash<const void*>{}(k.from);
-  for (int v : {k.x, k.y, k.w, k.h, k.width, k.height})
-    h ^= static_cast<std::size_t>(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  for (int v : {k.x, k.y, k.w, k.h, k.width, k.height}) hashMix(h, static_cast<std::size_t>(v));
   return h;
 }
 
@@ -40,7 +41,6 @@ Picture* ScaledCopies::copyFor(Picture& picture, const SDL_Rect& src, const SDL_
   SDL_Texture* made = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!made) return nullptr;
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-  ++switches_;
   if (SDL_SetRenderTarget(renderer_, made) != 0) {
     SDL_DestroyTexture(made);
     return nullptr;
@@ -48,6 +48,7 @@ Picture* ScaledCopies::copyFor(Picture& picture, const SDL_Rect& src, const SDL_
   preparePicture(picture, {255, 255, 255, 255}, SDL_BLENDMODE_NONE);
   const bool drawn = SDL_RenderCopy(renderer_, picture.texture, &src, nullptr) == 0;
   SDL_SetRenderTarget(renderer_, target);
+  SDL_RenderSetClipRect(renderer_, clip);  // switching the target dropped it
   if (!drawn) {
     SDL_DestroyTexture(made);
     return nullptr;

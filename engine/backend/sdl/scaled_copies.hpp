@@ -28,7 +28,8 @@ class ScaledCopies {
 
   // The picture's region src scaled to the size dst draws it at, when dst lies inside the
   // target (its size) and the clip (null: none); made when new, which switches the render
-  // target away and back (so the clip is lost). Null when it does not apply or cannot be made.
+  // target away and back, after which the clip is set again. Null when it does not apply or
+  // cannot be made.
   Picture* copyFor(Picture& picture, const SDL_Rect& src, const SDL_FRect& dst, int targetWidth, int targetHeight,
                    const SDL_Rect* clip);
   // Starts a frame: the copies the last two frames did not draw go. Overlays drawn over a
@@ -36,8 +37,6 @@ class ScaledCopies {
   void startFrame();
   // Copies made so far.
   std::size_t made() const { return made_; }
-  // Times the render target was switched to make one (which drops the clip in force).
-  std::size_t targetSwitches() const { return switches_; }
 
  private:
   struct Key {
@@ -58,7 +57,6 @@ class ScaledCopies {
   std::unordered_map<Key, Copy, KeyHash> copies_;
   std::uint64_t frames_ = 0;
   std::size_t made_ = 0;
-  std::size_t switches_ = 0;
 };
 
 }  // namespace eng::sdl

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/core/string_hash.hpp"
+
 namespace eng::sdl {
 namespace {
 
@@ -13,8 +15,6 @@ const backend::TextStyle& styleOf(const backend::DrawItem& item) {
   static const backend::TextStyle plain;
   return item.style ? *item.style : plain;
 }
-
-void mix(std::size_t& h, std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
 
 }  // namespace
 
@@ -34,19 +34,24 @@ Picture uploadPicture(SDL_Renderer* renderer, SDL_Surface* surface) {
 void preparePicture(Picture& p, SDL_Color c, SDL_BlendMode blend) {
   SDL_SetTextureColorMod(p.texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(p.texture, c.a);
-  if (blend != p.blend) SDL_SetTextureBlendMode(p.texture, blend);
+  setBlend(p, blend);
+}
+
+void setBlend(Picture& p, SDL_BlendMode blend) {
+  if (blend == p.blend) return;
+  SDL_SetTextureBlendMode(p.texture, blend);
   p.blend = blend;
 }
 
 std::size_t TextTextures::TextHash::operator()(const TextKeyView& k) const {
   std::size_t h = std::hash<std::string_view>{}(k.text);
-  mix(h, std::hash<std::string_view>{}(k.font));
-  mix(h, static_cast<std::size_t>(k.size));
-  mix(h, (std::size_t{k.color.r} << 16) | (std::size_t{k.color.g} << 8) | k.color.b);
-  mix(h, static_cast<std::size_t>(k.bold) | (static_cast<std::size_t>(k.align) << 1));
-  mix(h, static_cast<std::size_t>(k.outlineWidth));
-  mix(h, (std::size_t{k.outlineColor.r} << 24) | (std::size_t{k.outlineColor.g} << 16) |
-             (std::size_t{k.outlineColor.b} << 8) | k.outlineColor.a);
+  hashMix(h, std::hash<std::string_view>{}(k.font));
+  hashMix(h, static_cast<std::size_t>(k.size));
+  hashMix(h, (std::size_t{k.color.r} << 16) | (std::size_t{k.color.g} << 8) | k.color.b);
+  hashMix(h, static_cast<std::size_t>(k.bold) | (static_cast<std::size_t>(k.align) << 1));
+  hashMix(h, static_cast<std::size_t>(k.outlineWidth));
+  hashMix(h, (std::size_t{k.outlineColor.r} << 24) | (std::size_t{k.outlineColor.g} << 16) |
+                 (std::size_t{k.outlineColor.b} << 8) | k.outlineColor.a);
   return h;
 }
 

@@ -32,6 +32,8 @@ Picture uploadPicture(SDL_Renderer* renderer, SDL_Surface* surface);
 // Sets the texture's modulation, and its blend mode where it differs from the one in force.
 // (Setting the modulation only where it changed was measured to gain nothing.)
 void preparePicture(Picture& picture, SDL_Color color, SDL_BlendMode blend);
+// Sets the texture's blend mode where it differs from the one in force.
+void setBlend(Picture& picture, SDL_BlendMode blend);
 
 // Text images: rendered with SDL_ttf once per (text, font, size, colour, bold, outline,
 // alignment) and kept while drawn; those not drawn in 300 lists go (counters change every
