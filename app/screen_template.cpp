@@ -70,3 +70,17 @@ void PressAnimation(eng::Node& button, float restX, float restY, std::function<v
   if (then) steps.push_back(eng::call(std::move(then), std::move(keep)));
   button.runAction(eng::sequence(std::move(steps)));
 }
+
+eng::Sprite* AddSprite(eng::Node& parent, const char* image, float x, float y, float sx, float sy, int z) {
+  eng::RefPtr<eng::Sprite> s = eng::Sprite::create(image);
+  s->setPosition(x, y);
+  s->setScale(sx, sy);
+  parent.addChild(s, z);
+  return s.get();
+}
+
+void TurnRays(eng::Node& rays) {
+  constexpr double kTurnSeconds = 10.0;
+  constexpr float kTurnDegrees = 720;
+  rays.runAction(eng::repeatForever(eng::rotateBy(kTurnSeconds, kTurnDegrees)));
+}

@@ -7,6 +7,7 @@
 #include "engine/input/touch.hpp"
 #include "engine/scene/layer.hpp"
 #include "engine/scene/scene.hpp"
+#include "engine/scene/sprite.hpp"
 
 class ScreenLayer : public eng::Layer {
  public:
@@ -71,3 +72,9 @@ void PressAnimation(eng::Node& button, float restX, float restY, std::function<v
 
 // 0.9 times a rest-scale component, formed in double precision and rounded once.
 inline float PressedScale(float rest) { return static_cast<float>(0.9 * static_cast<double>(rest)); }
+
+// A new sprite of the image at (x, y) with scale (sx, sy), added to the parent at order z.
+eng::Sprite* AddSprite(eng::Node& parent, const char* image, float x, float y, float sx, float sy, int z = 0);
+
+// The gift's rays turn for ever: two turns every ten seconds.
+void TurnRays(eng::Node& rays);

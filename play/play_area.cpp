@@ -21,19 +21,9 @@ constexpr int kLockedOpacity = 254;
 constexpr int kBoardLayerOrder = 10;
 constexpr float kOverlayGlobalZ = 3;
 constexpr double kBoosterRefreshSeconds = 1.0;
-constexpr double kRaysTurnSeconds = 10.0;
-constexpr float kRaysTurnDegrees = 720;
 
 // A product formed in double precision and rounded once to single precision.
 float times(double a, double b) { return static_cast<float>(a * b); }
-
-eng::Sprite* AddSprite(eng::Node& parent, const char* image, float x, float y, float sx, float sy, int z = 0) {
-  eng::RefPtr<eng::Sprite> s = eng::Sprite::create(image);
-  s->setPosition(x, y);
-  s->setScale(sx, sy);
-  parent.addChild(s, z);
-  return s.get();
-}
 
 eng::Label* AddCounterLabel(eng::Sprite& button, int value) {
   char text[16];
@@ -156,7 +146,7 @@ void PlayArea::BuildHud() {
   settingsButton = AddSprite(*this, "QX_PA_Setting.png", 60 * sx, 960 * sy, bx, by);
 
   giftRays = AddSprite(*this, "QX_PA_Ray.png", 703 * sx, 950 * sy, bx, by);
-  giftRays->runAction(eng::repeatForever(eng::rotateBy(kRaysTurnSeconds, kRaysTurnDegrees)));
+  TurnRays(*giftRays);
 
   giftButton = AddSprite(*this, "QX_PA_Gift.png", 703 * sx, 950 * sy, bx, by);
   giftButton->runAction(eng::repeatForever(eng::sequence({

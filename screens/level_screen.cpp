@@ -52,14 +52,6 @@ constexpr ScrollStep kInitialScroll[] = {
     {84, 74}, {88, 78}, {92, 82}, {96, 86}, {100, 89}, {104, 93}, {108, 97}, {120, 100},
 };
 
-eng::Sprite* AddSprite(eng::Node& parent, const char* image, float x, float y, float sx, float sy) {
-  eng::RefPtr<eng::Sprite> s = eng::Sprite::create(image);
-  s->setPosition(x, y);
-  s->setScale(sx, sy);
-  parent.addChild(s);
-  return s.get();
-}
-
 int Trunc(double v) { return static_cast<int>(v); }
 
 }  // namespace

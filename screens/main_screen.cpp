@@ -22,14 +22,6 @@ constexpr double kBreathHalfSeconds = 1.0;
 constexpr double kBeatWaitSeconds = 3.0;
 constexpr double kBeatHalfSeconds = 0.1;
 
-eng::Sprite* AddSprite(eng::Node& parent, const char* image, float x, float y, float sx, float sy) {
-  eng::RefPtr<eng::Sprite> s = eng::Sprite::create(image);
-  s->setPosition(x, y);
-  s->setScale(sx, sy);
-  parent.addChild(s);
-  return s.get();
-}
-
 // Idle pulse: wait, shrink to 0.9 of the rest scale, grow back; endlessly.
 void StartPulse(eng::Node& node, float restX, float restY, double waitSeconds, double halfSeconds) {
   node.runAction(eng::repeatForever(

@@ -15,8 +15,6 @@ namespace {
 
 constexpr float kCountLabelSize = 50;
 constexpr int kRewardTextZ = 100;
-constexpr double kRaysTurnSeconds = 10.0;
-constexpr float kRaysTurnDegrees = 720;
 constexpr double kPulseStepSeconds = 0.3;
 constexpr double kPulsePauseSeconds = 0.5;
 constexpr double kPulseStretch = 1.2;
@@ -42,14 +40,6 @@ constexpr GiftType kGiftTypes[] = {
 };
 
 const GiftType& TypeOf(int rewardType) { return kGiftTypes[rewardType - 1]; }
-
-eng::Sprite* AddSprite(eng::Node& parent, const char* image, float x, float y, float sx, float sy, int z = 0) {
-  eng::RefPtr<eng::Sprite> s = eng::Sprite::create(image);
-  s->setPosition(x, y);
-  s->setScale(sx, sy);
-  parent.addChild(s, z);
-  return s.get();
-}
 
 eng::RefPtr<eng::MenuItemImage> Button(const char* image, std::function<void()> action, float x, float y) {
   eng::RefPtr<eng::MenuItemImage> item = eng::MenuItemImage::create(image, image, std::move(action));
@@ -127,7 +117,7 @@ bool RewardScreen::init() {
 
   BuildLoadingOverlay();
 
-  rays->runAction(eng::repeatForever(eng::rotateBy(kRaysTurnSeconds, kRaysTurnDegrees)));
+  TurnRays(*rays);
   // The first step of the pulse grows the button from nothing.
   watchButton->runAction(eng::repeatForever(eng::sequence({
       eng::scaleTo(kPulseStepSeconds, Times(kPulseStretch, sx), sy),
