@@ -107,8 +107,8 @@ void decodePicture(DecodedPicture& d) {
     d.error = file.refused;
     return;
   }
-  if (file.header.kind ==
-      backend::PictureHeader::Kind::Png) {  // the shipped kind, read straight into the widened layout
+  // The shipped kind, read straight into the widened layout.
+  if (file.header.kind == backend::PictureHeader::Kind::Png) {
     ShippedPng png = decodeShippedPng(layoutOf(file.bytes));
     if (png.surface) {
       d.surface = std::exchange(png.surface, nullptr);
