@@ -1,6 +1,7 @@
 #include "engine/backend/picture_header.hpp"
 
 #include <cstring>
+#include <system_error>
 
 #include "engine/core/file_read.hpp"
 
@@ -57,6 +58,32 @@ PictureHeader readPictureHeader(std::string_view bytes) {
 PictureHeader readPictureHeaderOf(const std::string& path) {
   const FileRead start = readRegularFileStart(path, kPictureHeaderBytes);
   return readPictureHeader(start.status == FileRead::Status::Ok ? std::string_view(start.bytes) : std::string_view());
+}
+
+PictureFile readPictureFile(const std::string& path) {
+  PictureFile picture;
+  FileRead file = readRegularFile(path, kMaxPictureFileBytes);
+  switch (file.status) {
+    case FileRead::Status::Ok:
+      break;
+    case FileRead::Status::Missing:
+      picture.refused = "no such file";
+      return picture;
+    case FileRead::Status::NotRegular:
+      picture.refused = std::string(fileKindOf(file.mode)) + ", not a regular file";
+      return picture;
+    case FileRead::Status::TooLarge:
+      picture.refused = "the file is larger than " + std::to_string(kMaxPictureFileBytes >> 20) +
+                        " MiB, more than any picture within " + std::to_string(kMaxPictureSide) + " a side needs";
+      return picture;
+    case FileRead::Status::Failed:
+      picture.refused = "cannot be read: " + std::generic_category().message(file.error);
+      return picture;
+  }
+  picture.header = readPictureHeader(file.bytes);
+  picture.refused = whyRefused(picture.header);
+  if (picture.refused.empty()) picture.bytes = std::move(file.bytes);
+  return picture;
 }
 
 std::string whyRefused(const PictureHeader& header) {

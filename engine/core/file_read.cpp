@@ -11,6 +11,9 @@
 namespace eng {
 namespace {
 
+// How much more is asked for at a time once a file is found larger than it said.
+constexpr std::size_t kChunk = 64 * 1024;
+
 // Reads a regular file: all of it, of at most maxBytes (else TooLarge), or with start its first
 // maxBytes whatever its size.
 FileRead readRegular(const std::string& path, std::size_t maxBytes, bool start) {
@@ -35,15 +38,23 @@ FileRead readRegular(const std::string& path, std::size_t maxBytes, bool start) 
     return finish(FileRead::Status::NotRegular);
   }
   if (!start && static_cast<std::uintmax_t>(st.st_size) > maxBytes) return finish(FileRead::Status::TooLarge);
-  char buf[4096];
+  // Read straight into the result, all of it at once while the file keeps its size: room for
+  // one byte more than it has, so that the end is seen without another read. A file that
+  // grows meanwhile is read on in chunks, up to the limit (a byte past it means too large).
+  const std::size_t limit = start || maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
+  std::size_t have = 0;
+  out.bytes.resize(
+      static_cast<std::size_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(st.st_size) + 1, limit)));
   for (;;) {
-    const std::size_t want = start ? std::min(sizeof buf, maxBytes - out.bytes.size()) : sizeof buf;
-    if (want == 0) return finish(FileRead::Status::Ok);
-    const ssize_t n = ::read(fd, buf, want);
+    if (have == out.bytes.size()) {
+      if (have == limit) return finish(start ? FileRead::Status::Ok : FileRead::Status::TooLarge);
+      out.bytes.resize(std::min(have + kChunk, limit));
+    }
+    const ssize_t n = ::read(fd, out.bytes.data() + have, out.bytes.size() - have);
     if (n > 0) {
-      if (out.bytes.size() + static_cast<std::size_t>(n) > maxBytes) return finish(FileRead::Status::TooLarge);
-      out.bytes.append(buf, static_cast<std::size_t>(n));
+      have += static_cast<std::size_t>(n);
     } else if (n == 0) {
+      out.bytes.resize(have);
       return finish(FileRead::Status::Ok);
     } else if (errno != EINTR) {
       return finish(FileRead::Status::Failed);

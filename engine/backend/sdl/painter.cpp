@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/backend/picture_header.hpp"
 #include "engine/backend/sdl/draw_list_painter.hpp"
 #include "engine/backend/sdl/image_library.hpp"
 #include "engine/core/log.hpp"
@@ -48,8 +49,14 @@ bool writePng(const Image& image, const std::string& path) {
 }
 
 std::optional<Image> readPng(const std::string& path) {
+  // Read as the painter reads pictures: one open of a regular file, its size checked first.
+  const backend::PictureFile file = backend::readPictureFile(path);
+  if (!file.refused.empty()) {
+    logMessage(LogLevel::Warn, "render", "cannot read " + path + ": " + file.refused);
+    return std::nullopt;
+  }
   setUpImageLibrary();
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+  SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size())), 1);
   if (!loaded) {
     logMessage(LogLevel::Warn, "render", "cannot read " + path + ": " + SDL_GetError());
     return std::nullopt;

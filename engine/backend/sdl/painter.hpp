@@ -34,7 +34,8 @@ struct Image {
 Image solidImage(int width, int height, Color4B color);
 // Writes the image as a PNG; false (and a log line) when it cannot.
 bool writePng(const Image& image, const std::string& path);
-// Reads a PNG (or any format SDL_image knows) as RGBA; empty (and a log line) when it cannot.
+// Reads a PNG or BMP as RGBA, as the painter reads its pictures (one read of a regular file
+// within the size limit, picture_header.hpp); empty (and a log line) when it cannot.
 std::optional<Image> readPng(const std::string& path);
 
 class OffscreenPainter {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -12,13 +13,11 @@
 #include "engine/backend/picture_header.hpp"
 #include "engine/backend/sdl/image_library.hpp"
 #include "engine/backend/sdl/png_reader.hpp"
-#include "engine/core/file_read.hpp"
 
 namespace eng::sdl {
 namespace {
 
-// Larger picture files are left to SDL_image, which reads them from the disk as it goes.
-constexpr std::size_t kMaxPictureFile = std::size_t{256} << 20;
+static_assert(backend::kMaxPictureFileBytes <= INT_MAX, "SDL reads memory of an int's size");
 
 // Three-byte pictures become ARGB8888 with full alpha, the textures' own layout: the same
 // colours, without the renderer's slower conversion at upload.
@@ -101,16 +100,16 @@ int runFunction(void* fn) {
 
 void decodePicture(DecodedPicture& d) {
   if (d.path.empty()) return;  // not an asset
-  // No decoder sees a file before its header is read and its size found within the limit.
-  const backend::PictureHeader header = backend::readPictureHeaderOf(d.path);
-  if (!header.fits()) {
-    d.error = backend::whyRefused(header);
+  // One open and one read: the header is taken from the bytes the decoders are given, so
+  // no decoder sees a file other than the one measured, nor one beyond the limit.
+  const backend::PictureFile file = backend::readPictureFile(d.path);
+  if (!file.refused.empty()) {
+    d.error = file.refused;
     return;
   }
-  if (header.kind == backend::PictureHeader::Kind::Png) {  // the shipped kind, read straight into the widened layout
-    const FileRead file = readRegularFile(d.path, kMaxPictureFile);
-    const ShippedPngLayout layout = file.status == FileRead::Status::Ok ? layoutOf(file.bytes) : ShippedPngLayout{};
-    ShippedPng png = decodeShippedPng(layout);
+  // The shipped kind, read straight into the widened layout.
+  if (file.header.kind == backend::PictureHeader::Kind::Png) {
+    ShippedPng png = decodeShippedPng(layoutOf(file.bytes));
     if (png.surface) {
       d.surface = std::exchange(png.surface, nullptr);
       d.pixels = std::move(png.pixels);
@@ -125,7 +124,7 @@ void decodePicture(DecodedPicture& d) {
     d.offFastPath = png.why;
   }
   setUpImageLibrary();
-  SDL_Surface* s = IMG_Load(d.path.c_str());
+  SDL_Surface* s = IMG_Load_RW(SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size())), 1);
   if (!s) {
     d.error = SDL_GetError();
     return;

@@ -3,9 +3,10 @@
 // shortcuts need to know of each (fully opaque, where its visible pixels lie). Internal to
 // the SDL backend.
 //
-// Limits, on purpose: no decoder sees a file before its header is read and its size found
-// within the limit of every picture (picture_header.hpp); the game's kind of PNG is read by
-// the quick reader (png_reader.hpp), every other file by SDL_image. Three-byte pictures come
+// Limits, on purpose: each file is opened once and read once (readPictureFile,
+// picture_header.hpp), and no decoder sees its bytes before their header is read and its size
+// found within the limit of every picture; the game's kind of PNG is read by the quick reader
+// (png_reader.hpp), every other file by SDL_image, both from those same bytes. Three-byte pictures come
 // out as ARGB8888 with full alpha, the textures' own layout (the same colours).
 #include <SDL2/SDL.h>
 

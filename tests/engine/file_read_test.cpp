@@ -1,0 +1,79 @@
+// Reading the game's own files: whole within a limit, or their start, at the limit's edges.
+#include "engine/core/file_read.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using Status = eng::FileRead::Status;
+
+class FileReadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/corvalen_read_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::string file(const std::string& name, const std::string& bytes) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  std::string dir_;
+};
+
+// A file of exactly the limit is read, a byte more is too large; a start is the file's first
+// bytes, or the whole of a shorter file. Files larger than one read of the reader's chunk are
+// read whole as well.
+TEST_F(FileReadTest, WholeFilesAndStartsAtTheLimit) {
+  const std::string big(200 * 1024 + 7, 'x');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool start;
+    std::size_t max;
+    Status status;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"empty", "", false, 8, Status::Ok, ""},
+      {"at the limit", "12345678", false, 8, Status::Ok, "12345678"},
+      {"a byte over", "123456789", false, 8, Status::TooLarge, ""},
+      {"large", big, false, big.size(), Status::Ok, big},
+      {"large, a byte over", big, false, big.size() - 1, Status::TooLarge, ""},
+      {"start of a longer file", "123456789", true, 4, Status::Ok, "1234"},
+      {"start of a shorter file", "12", true, 4, Status::Ok, "12"},
+      {"start of nothing", "12", true, 0, Status::Ok, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string path = file("f", c.bytes);
+    const eng::FileRead r = c.start ? eng::readRegularFileStart(path, c.max) : eng::readRegularFile(path, c.max);
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_TRUE(r.bytes == c.want) << c.what << ": " << r.bytes.size() << " bytes";
+  }
+}
+
+// What is not a regular file is refused at once, saying what it is, and a FIFO with no writer
+// does not hold the reader.
+TEST_F(FileReadTest, OnlyRegularFilesAreRead) {
+  const std::string fifo = dir_ + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, dir_}) {
+    const eng::FileRead r = eng::readRegularFile(path, 64);
+    EXPECT_EQ(r.status, Status::NotRegular) << path;
+    EXPECT_STREQ(eng::fileKindOf(r.mode), path == fifo ? "a FIFO" : "a folder");
+  }
+  EXPECT_EQ(eng::readRegularFile(dir_ + "/none", 64).status, Status::Missing);
+}
+
+}  // namespace
