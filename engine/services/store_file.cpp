@@ -246,7 +246,7 @@ namespace {
 
 // Whether a regular file under a temporary name is one a flush of this user left, whole or cut
 // short by a crash: the user's own, within the read limit, and empty or opening as the flush's
-// text opens ("{}" or "{" and a key on the next line). Only such a file is removed; any other (a
+// text opens ("{}", "{" and a key on the next line, or compact '{"key":'). Only such a file is removed; any other (a
 // file of another program that happens to carry the name) is kept aside, so that nothing is lost.
 bool isFlushLeftover(const fs::path& path, const struct stat& st) {
   if (st.st_uid != ::geteuid()) return false;
@@ -257,7 +257,14 @@ bool isFlushLeftover(const fs::path& path, const struct stat& st) {
     const std::size_t n = std::min(text.size(), opening.size());
     if (text.substr(0, n) == opening.substr(0, n)) return true;
   }
-  return false;
+  // The compact text of a store too large for one key a line: '{', the first key and ':' with
+  // no space after it, which no hand or other tool's {"key": value} has.
+  if (text.substr(0, 2) != "{\"") return false;
+  std::size_t i = 2;
+  while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+  if (i + 1 >= text.size()) return true;  // cut short within the first key
+  if (text[i + 1] != ':') return false;
+  return i + 2 == text.size() || (text[i + 2] != ' ' && text[i + 2] != '\n');
 }
 
 // Clears what earlier flushes left under the store's temporary names (a crash leaves its temporary

@@ -448,6 +448,7 @@ TEST_F(StoreFileTest, LeftoversOfAnInterruptedFlushAreIgnoredThenReplaced) {
   const fs::path randomWhole = dir_ / "save.json.tmp.9f86d081884c7d65";
   const fs::path randomCut = dir_ / "save.json.bak.tmp.0a1b2c3d4e5f6789";
   const fs::path randomNotes = dir_ / "save.json.tmp.e3b0c44298fc1c14";
+  const fs::path randomCompact = dir_ / "save.json.tmp.2c26b46b68ffc68f";  // a store too large laid out
   writeText(whole, "{\n  \"Level\": 98\n}\n");
   writeText(cut, "{\n  \"Level\": 99,\n  \"Sou");
   writeText(empty, "");
@@ -456,6 +457,7 @@ TEST_F(StoreFileTest, LeftoversOfAnInterruptedFlushAreIgnoredThenReplaced) {
   writeText(randomWhole, "{\n  \"Level\": 96\n}\n");
   writeText(randomCut, "{\n  \"Lev");
   writeText(randomNotes, "more notes");
+  writeText(randomCompact, "{\"K\\\"0\":1,\"K1\":tr");
   // What an earlier run kept aside, and names that only begin like a temporary one, stay as
   // they are: no run keeps them aside again.
   const std::vector<fs::path> untouched = {
@@ -467,14 +469,15 @@ TEST_F(StoreFileTest, LeftoversOfAnInterruptedFlushAreIgnoredThenReplaced) {
   EXPECT_EQ(store.entries(), (StoreEntries{{"Level", 1}}));
   store.setInt("Level", 2);
   ASSERT_TRUE(store.flush());
-  for (const fs::path& leftover : {whole, cut, empty, notes, otherJson, randomWhole, randomCut, randomNotes})
+  for (const fs::path& leftover :
+       {whole, cut, empty, notes, otherJson, randomWhole, randomCut, randomNotes, randomCompact})
     EXPECT_FALSE(fs::exists(leftover)) << leftover;
   for (const fs::path& path : untouched) EXPECT_EQ(readText(path), "kept before") << path;
   EXPECT_EQ(Store(main_).entries(), (StoreEntries{{"Level", 2}}));
   EXPECT_EQ(Store(backup_).entries(), (StoreEntries{{"Level", 1}}));
   // One line for each leftover, and no more.
-  ASSERT_EQ(log_.lines.size(), 8u) << log_.dump();
-  for (const fs::path& removed : {whole, cut, empty, randomWhole, randomCut})
+  ASSERT_EQ(log_.lines.size(), 9u) << log_.dump();
+  for (const fs::path& removed : {whole, cut, empty, randomWhole, randomCut, randomCompact})
     EXPECT_TRUE(log_.mentions(removed.string() + "', left by an interrupted flush")) << log_.dump();
   std::vector<std::string> kept;
   for (const auto& entry : fs::directory_iterator(dir_)) {
