@@ -246,8 +246,9 @@ namespace {
 
 // Whether a regular file under a temporary name is one a flush of this user left, whole or cut
 // short by a crash: the user's own, within the read limit, and empty or opening as the flush's
-// text opens ("{}", "{" and a key on the next line, or compact '{"key":'). Only such a file is removed; any other (a
-// file of another program that happens to carry the name) is kept aside, so that nothing is lost.
+// text opens ("{}", "{" and a key on the next line, or compact '{"key":'). Only such a file is
+// removed; any other (a file of another program that happens to carry the name) is kept aside,
+// so that nothing is lost.
 bool isFlushLeftover(const fs::path& path, const struct stat& st) {
   if (st.st_uid != ::geteuid()) return false;
   const FileRead read = readRegularFile(path.string(), kMaxStoreFileBytes);
