@@ -21,7 +21,9 @@ FileRead readRegularFile(const std::string& path, std::size_t maxBytes);
 // Reads the first bytes (at most that many) of a regular file of any size, on the same terms.
 FileRead readRegularFileStart(const std::string& path, std::size_t bytes);
 
-// "a folder", "a FIFO", ... for a NotRegular result's mode.
+// What a file of this st_mode is, in words that follow "is" or stand in brackets: "a regular
+// file", "a symbolic link" (an lstat mode), "a folder", "a FIFO", "a socket", "a character
+// device", "a block device".
 const char* fileKindOf(unsigned mode);
 
 }  // namespace eng

@@ -80,6 +80,7 @@ void Store::load() {
   LoadAttempt& used = main.status == LoadAttempt::Status::Loaded ? main : bak;
   if (main.status == LoadAttempt::Status::Loaded) {
     files_.setStates(DurableStoreFile::State::Good, DurableStoreFile::State::Absent);
+    files_.clearBackupName();
     entries_ = std::move(main.entries);
     foreign_ = std::move(main.foreign);
   } else {
@@ -168,8 +169,8 @@ bool Store::flush() {
 bool Store::save() {
   const fs::path& file = files_.main();
   const std::string limit = std::to_string(kMaxStoreFileBytes >> 20) + " MiB";
-  RenderedStore rendered = renderStore(entries_, &foreign_);
-  if (rendered.text.size() > kMaxStoreFileBytes && !foreign_.empty()) {
+  const StoreFileText out = storeFileText(entries_, foreign_, kMaxStoreFileBytes);
+  if (out.foreignLeftOut) {
     // The loader would refuse the file as damaged: the values the game does not read give way.
     constexpr std::size_t kMaxNamed = 20;
     std::string keys;
@@ -185,20 +186,26 @@ bool Store::save() {
                "store file " + quotedPath(file) + " would be larger than " + limit +
                    ", which the game cannot load; left out the values it does not read, of the keys " + keys);
     foreign_.clear();
-    rendered = renderStore(entries_, nullptr);
   }
-  for (const std::string& key : rendered.badKeys) {
+  if (out.compact && out.fits && !compactNoted_) {
+    // Once a run: a store this large is written compact at every flush.
+    compactNoted_ = true;
+    logMessage(LogLevel::Warn, kTag,
+               "store file " + quotedPath(file) + " would be larger than " + limit +
+                   " laid out one key a line, which the game cannot load; wrote it compact, every key on one line");
+  }
+  for (const std::string& key : out.rendered.badKeys) {
     logMessage(
         LogLevel::Warn, kTag,
         "key " + printableKey(key) + " is not valid UTF-8; left out of " + quotedPath(file) + " (kept in memory)");
   }
-  if (rendered.text.size() > kMaxStoreFileBytes) {
+  if (!out.fits) {
     logMessage(LogLevel::Error, kTag,
                "store file " + quotedPath(file) + " would be larger than " + limit +
-                   " with the game's own keys alone; store not saved");
+                   " with the game's own keys alone, even compact; store not saved");
     return false;
   }
-  return files_.write(rendered.text);
+  return files_.write(out.rendered.text);
 }
 
 void Store::setObserver(std::function<void(const StoreEvent&)> observer) { observer_ = std::move(observer); }

@@ -28,11 +28,15 @@ using StoreEntries = std::map<std::string, StoreValue, std::less<>>;
 // Keys and values live in memory; reads and writes never touch the disk, flush() saves them all.
 //
 // The file is one JSON object with a trailing newline: {"Sound": true, "Level": 3}.
-// Beside it flush() keeps "<name>.bak", the file as of the previous flush, and uses fresh
-// temporary names "<name>.tmp.<n>" and "<name>.bak.tmp.<n>" while it writes (taking none that
-// exists); a crash at any moment leaves a good copy under the main name or the backup. The first
-// flush clears what earlier runs left under those names (or "<name>.tmp", "<name>.bak.tmp"),
-// with a log line each: a file or a FIFO is removed, a folder kept aside.
+// Beside it flush() keeps "<name>.bak", the file as of the previous flush, and uses temporary
+// names "<name>.tmp.<random>" and "<name>.bak.tmp.<random>" while it writes (16 hex digits from
+// the system's random source, created exclusively), so that no one can take them in advance; a
+// crash at any moment leaves a good copy under the main name or the backup. The first flush
+// clears what earlier runs left under names of that pattern (and the older "<name>.tmp",
+// "<name>.bak.tmp", "<name>.tmp.<n>"), with a log line each: the flush's own file is removed,
+// another file or a folder kept aside, a FIFO or a symbolic link removed. When the main file
+// loads, anything but a regular file under the backup's name (a folder takes no backup) is kept
+// aside, so that the next flush writes the backup again.
 //
 // Loading, done by the file constructor:
 //  - main file missing: load the backup if there is one, else start empty (first launch, no log line);
@@ -47,8 +51,10 @@ using StoreEntries = std::map<std::string, StoreValue, std::less<>>;
 //    null, an array, an object) reads as missing, and flush() writes it back as the compact text
 //    it was read as until the game sets that key; a value nested more than 256 levels deep is
 //    dropped (left out of the file).
-// flush() never writes a file the loader would refuse: past 16 MiB the values of other kinds are
-// left out (one warning names their keys).
+// flush() never writes a file the loader would refuse: the keys go one a line, but when that
+// would pass 16 MiB the whole file is written compact (one warning a run), which holds every
+// value a loaded file held unless ints written short (1e9) grew or the game added keys; past
+// 16 MiB even so the values of other kinds are left out (one warning names their keys).
 // Keys that are not valid UTF-8 work in memory but are left out of the file (with a log line).
 // Not thread-safe; keep one Store per file.
 class Store {
@@ -94,6 +100,7 @@ class Store {
   StoreEntries entries_;
   std::map<std::string, std::string, std::less<>> foreign_;  // values of other kinds, as compact JSON text
   std::function<void(const StoreEvent&)> observer_;
+  bool compactNoted_ = false;  // the log said the file is written compact
 };
 
 }  // namespace eng

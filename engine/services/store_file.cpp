@@ -5,8 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <ctime>
+#include <random>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -22,7 +26,8 @@
 //   3. rename T over M                   atomic: M is the old or the new file, B the old one
 //   4. fsync the folder                  makes the renames durable
 // Where hard links don't work, step 2 renames M to B instead; a crash before step 3 then
-// leaves no M, and loading falls back to B. T and B.tmp are fresh names, created exclusively.
+// leaves no M, and loading falls back to B. T and B.tmp are fresh random names, created
+// exclusively.
 
 namespace eng {
 namespace {
@@ -52,14 +57,45 @@ std::string timeStamp() {
   return buf;
 }
 
-// Temporary names a write may use: "<stem>.<n>", a fresh one each time, so that nothing left
-// under one (a folder, a FIFO, a crash's leftover) can stop a write.
-constexpr int kTempNames = 100;
+// Temporary names a write may use: "<stem>.<16 hex digits>", drawn from the system's random
+// source (never the game's seeded one, so that traces stay the same), so that nobody sharing
+// the folder can take them in advance. A name that exists (of any kind) is drawn again.
+constexpr int kTempNameTries = 16;
 
-fs::path tempName(const fs::path& stem, int n) { return pathWithSuffix(stem, "." + std::to_string(n)); }
+std::uint64_t randomBits() {
+  static std::atomic<std::uint64_t> counter{0};
+  std::uint64_t bits = 0;
+  try {
+    std::random_device device;
+    bits = (std::uint64_t{device()} << 32) ^ device();
+  } catch (const std::exception&) {
+    // No random source: the clock and the process, which still differ from run to run.
+    bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           (static_cast<std::uint64_t>(::getpid()) << 40);
+  }
+  // Mixed with a count, so that a weak source repeats no name within a run (splitmix64).
+  std::uint64_t z = bits + ++counter * 0x9e3779b97f4a7c15ull;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return z ^ (z >> 31);
+}
 
-// Whether the file name is one of the temporary names of a flush of the store "name" (those of
-// earlier versions of the game, "<name>.tmp" and "<name>.bak.tmp", included).
+fs::path tempName(const fs::path& stem) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string suffix = ".";
+  const std::uint64_t bits = randomBits();
+  for (int shift = 60; shift >= 0; shift -= 4) suffix += kHex[(bits >> shift) & 15];
+  return pathWithSuffix(stem, suffix);
+}
+
+// A temporary name as log lines show it: the random part is of no use once the file is gone,
+// and would make the same failure read differently from run to run.
+std::string shownTempName(const fs::path& stem) { return quotedPath(pathWithSuffix(stem, ".*")); }
+
+// Whether the file name is one of the temporary names of a flush of the store "name":
+// "<name>.tmp." or "<name>.bak.tmp." and letters and digits (the random names, and the numbered
+// ones of earlier versions of the game), or the older "<name>.tmp" and "<name>.bak.tmp". A
+// leftover kept aside ("<name>.tmp.<...>.damaged-<time>") is not one.
 bool isTempName(std::string_view file, std::string_view name) {
   for (std::string_view suffix : {std::string_view(".tmp"), std::string_view(".bak.tmp")}) {
     if (file.size() < name.size() + suffix.size() || file.substr(0, name.size()) != name ||
@@ -69,47 +105,50 @@ bool isTempName(std::string_view file, std::string_view name) {
     if (rest.empty()) return true;
     if (rest.size() < 2 || rest.front() != '.') continue;
     rest.remove_prefix(1);
-    if (std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) return true;
+    const auto alnum = [](char c) {
+      return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    };
+    if (std::all_of(rest.begin(), rest.end(), alnum)) return true;
   }
   return false;
 }
 
-// Creates a file under a fresh name "<stem>.<n>" (never one that exists, of any kind), writes it
-// and syncs it to disk; its name goes to "path".
+// Creates a file under a fresh name "<stem>.<random>" (never one that exists, of any kind),
+// writes it and syncs it to disk; its name goes to "path".
 bool writeDurably(const fs::path& stem, std::string_view data, fs::path& path, std::string& error) {
   int fd = -1;
-  for (int n = 1; fd < 0 && n <= kTempNames; ++n) {
-    path = tempName(stem, n);
+  for (int n = 0; fd < 0 && n < kTempNameTries; ++n) {
+    path = tempName(stem);
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno != EEXIST) {
-      error = "cannot create " + quotedPath(path) + ": " + errorText(errno);
+      error = "cannot create " + shownTempName(stem) + ": " + errorText(errno);
       path.clear();
       return false;
     }
   }
   if (fd < 0) {
     path.clear();
-    error = "cannot create a temporary file beside " + quotedPath(stem) + ": " + std::to_string(kTempNames) +
-            " names taken already";
+    error = "cannot create a temporary file beside " + quotedPath(stem) + ": " + std::to_string(kTempNameTries) +
+            " random names taken already";
     return false;
   }
   while (!data.empty()) {
     const ssize_t n = ::write(fd, data.data(), data.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      error = "cannot write " + quotedPath(path) + ": " + errorText(errno);
+      error = "cannot write " + shownTempName(stem) + ": " + errorText(errno);
       ::close(fd);
       return false;
     }
     data.remove_prefix(static_cast<std::size_t>(n));
   }
   if (::fsync(fd) != 0) {
-    error = "cannot sync " + quotedPath(path) + ": " + errorText(errno);
+    error = "cannot sync " + shownTempName(stem) + ": " + errorText(errno);
     ::close(fd);
     return false;
   }
   if (::close(fd) != 0) {
-    error = "cannot close " + quotedPath(path) + ": " + errorText(errno);
+    error = "cannot close " + shownTempName(stem) + ": " + errorText(errno);
     return false;
   }
   return true;
@@ -207,8 +246,9 @@ namespace {
 
 // Whether a regular file under a temporary name is one a flush of this user left, whole or cut
 // short by a crash: the user's own, within the read limit, and empty or opening as the flush's
-// text opens ("{}" or "{" and a key on the next line). Only such a file is removed; any other (a
-// file of another program that happens to carry the name) is kept aside, so that nothing is lost.
+// text opens ("{}", "{" and a key on the next line, or compact '{"key":'). Only such a file is
+// removed; any other (a file of another program that happens to carry the name) is kept aside,
+// so that nothing is lost.
 bool isFlushLeftover(const fs::path& path, const struct stat& st) {
   if (st.st_uid != ::geteuid()) return false;
   const FileRead read = readRegularFile(path.string(), kMaxStoreFileBytes);
@@ -218,7 +258,14 @@ bool isFlushLeftover(const fs::path& path, const struct stat& st) {
     const std::size_t n = std::min(text.size(), opening.size());
     if (text.substr(0, n) == opening.substr(0, n)) return true;
   }
-  return false;
+  // The compact text of a store too large for one key a line: '{', the first key and ':' with
+  // no space after it, which no hand or other tool's {"key": value} has.
+  if (text.substr(0, 2) != "{\"") return false;
+  std::size_t i = 2;
+  while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+  if (i + 1 >= text.size()) return true;  // cut short within the first key
+  if (text[i + 1] != ':') return false;
+  return i + 2 == text.size() || (text[i + 2] != ' ' && text[i + 2] != '\n');
 }
 
 // Clears what earlier flushes left under the store's temporary names (a crash leaves its temporary
@@ -277,6 +324,29 @@ void DurableStoreFile::setStates(State main, State backup) {
   backupState_ = backup;
 }
 
+void DurableStoreFile::clearBackupName() {
+  const fs::path backup = this->backup();
+  struct stat st {};
+  if (::lstat(backup.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return;
+  const std::string what = quotedPath(backup) + " (" + fileKindOf(st.st_mode) + ") under the backup's name";
+  fs::path keptAs;
+  std::string error;
+  switch (keepStoreFileAside(backup, keptAs, error)) {
+    case KeptAside::Kept:
+      logMessage(LogLevel::Warn, kTag, "kept " + what + " aside as " + quotedPath(keptAs));
+      backupState_ = State::Absent;
+      break;
+    case KeptAside::Gone:
+      backupState_ = State::Absent;
+      break;
+    case KeptAside::Failed:
+      // Each flush tries again, and goes on without a backup while it stays.
+      logMessage(LogLevel::Warn, kTag, "cannot move " + what + ": " + error);
+      backupState_ = State::Blocked;
+      break;
+  }
+}
+
 bool DurableStoreFile::write(std::string_view text) {
   const fs::path dir = folderOf(main_);
   std::error_code ec;
@@ -312,7 +382,8 @@ bool DurableStoreFile::write(std::string_view text) {
     tempsCleared_ = true;
   }
   fs::path temp;
-  if (!writeDurably(pathWithSuffix(main_, ".tmp"), text, temp, error)) {
+  const fs::path tempStem = pathWithSuffix(main_, ".tmp");
+  if (!writeDurably(tempStem, text, temp, error)) {
     logMessage(LogLevel::Error, kTag, error + "; store not saved");
     if (!temp.empty()) ::unlink(temp.c_str());
     return false;
@@ -321,7 +392,7 @@ bool DurableStoreFile::write(std::string_view text) {
 
   if (::rename(temp.c_str(), main_.c_str()) != 0) {
     logMessage(LogLevel::Error, kTag,
-               "cannot rename " + quotedPath(temp) + " to " + quotedPath(main_) + ": " + errorText(errno) +
+               "cannot rename " + shownTempName(tempStem) + " to " + quotedPath(main_) + ": " + errorText(errno) +
                    "; store not saved");
     ::unlink(temp.c_str());
     return false;
@@ -342,17 +413,19 @@ void DurableStoreFile::refreshBackup() {
     fs::path keptAs;
     std::string error;
     if (keepStoreFileAside(backup, keptAs, error) == KeptAside::Failed) {
-      logMessage(LogLevel::Warn, kTag,
-                 "backup " + quotedPath(backup) + " could not be loaded and " + error + "; left as it is");
+      logMessage(
+          LogLevel::Warn, kTag,
+          "backup " + quotedPath(backup) + " cannot be replaced: " + error + "; the flush goes on without a backup");
       return;
     }
     backupState_ = State::Absent;
   }
   // A second name of the main file, under a fresh temporary name: link() takes none that exists.
+  const fs::path stem = pathWithSuffix(main_, ".bak.tmp");
   fs::path fresh;
   int linked = -1;
-  for (int n = 1; linked != 0 && n <= kTempNames; ++n) {
-    fresh = tempName(pathWithSuffix(main_, ".bak.tmp"), n);
+  for (int n = 0; linked != 0 && n < kTempNameTries; ++n) {
+    fresh = tempName(stem);
     linked = ::link(main_.c_str(), fresh.c_str());
     if (linked != 0 && errno != EEXIST) break;
   }
@@ -362,7 +435,7 @@ void DurableStoreFile::refreshBackup() {
       return;
     }
     logMessage(LogLevel::Warn, kTag,
-               "cannot rename " + quotedPath(fresh) + " to " + quotedPath(backup) + ": " + errorText(errno));
+               "cannot rename " + shownTempName(stem) + " to " + quotedPath(backup) + ": " + errorText(errno));
     ::unlink(fresh.c_str());
     return;
   }

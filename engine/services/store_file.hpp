@@ -43,6 +43,9 @@ class DurableStoreFile {
   std::filesystem::path backup() const;
   // What loading found of the two files.
   void setStates(State main, State backup);
+  // Keeps aside anything but a regular file under the backup's name (a folder there would stop
+  // every backup), with a log line; called when the main file loaded and the backup was not read.
+  void clearBackupName();
   // Writes text as the main file, the old one becoming the backup; false and a log line ending
   // in "store not saved" (or "may not survive a power loss", when only the folder sync failed).
   bool write(std::string_view text);

@@ -242,11 +242,13 @@ bool parseStore(const std::string& text, ParsedStore& out) {
   return false;
 }
 
-// One key a line in key order, as nlohmann's dump(2) lays out an object of bools and ints.
-RenderedStore renderStore(const StoreEntries& entries, const StoreForeign* foreign) {
+// In key order; one key a line as nlohmann's dump(2) lays out an object of bools and ints, or
+// compact as dump() does.
+RenderedStore renderStore(const StoreEntries& entries, const StoreForeign* foreign, StoreLayout layout) {
+  const bool lines = layout == StoreLayout::OneKeyALine;
   RenderedStore out;
   out.text = "{";
-  const auto add = [&out](const std::string& key, std::string_view value) {
+  const auto add = [&out, lines](const std::string& key, std::string_view value) {
     std::string keyText;
     try {
       keyText = json(key).dump();
@@ -254,9 +256,13 @@ RenderedStore renderStore(const StoreEntries& entries, const StoreForeign* forei
       out.badKeys.push_back(key);
       return;
     }
-    out.text += out.text.size() == 1 ? "\n  " : ",\n  ";
+    if (lines) {
+      out.text += out.text.size() == 1 ? "\n  " : ",\n  ";
+    } else if (out.text.size() > 1) {
+      out.text += ',';
+    }
     out.text += keyText;
-    out.text += ": ";
+    out.text += lines ? ": " : ":";
     out.text += value;
   };
   auto other = foreign ? foreign->begin() : StoreForeign::const_iterator{};
@@ -272,7 +278,33 @@ RenderedStore renderStore(const StoreEntries& entries, const StoreForeign* forei
     }
   }
   for (; other != otherEnd; ++other) add(other->first, other->second);
-  out.text += out.text.size() == 1 ? "}\n" : "\n}\n";
+  out.text += lines && out.text.size() > 1 ? "\n}\n" : "}\n";
+  return out;
+}
+
+StoreFileText storeFileText(const StoreEntries& entries, const StoreForeign& foreign, std::size_t maxBytes) {
+  StoreFileText out;
+  // The trailing newline goes when it alone is too much: a compact file read at the limit
+  // without one is written back as it was.
+  const auto fitted = [maxBytes](RenderedStore& r) {
+    if (r.text.size() == maxBytes + 1) r.text.pop_back();
+    return r.text.size() <= maxBytes;
+  };
+  out.rendered = renderStore(entries, &foreign, StoreLayout::OneKeyALine);
+  if (out.rendered.text.size() <= maxBytes) return out;
+  out.compact = true;
+  out.rendered = renderStore(entries, &foreign, StoreLayout::Compact);
+  if (fitted(out.rendered) || foreign.empty()) {
+    out.fits = out.rendered.text.size() <= maxBytes;
+    return out;
+  }
+  out.foreignLeftOut = true;
+  out.compact = false;
+  out.rendered = renderStore(entries, nullptr, StoreLayout::OneKeyALine);
+  if (out.rendered.text.size() <= maxBytes) return out;
+  out.compact = true;
+  out.rendered = renderStore(entries, nullptr, StoreLayout::Compact);
+  out.fits = fitted(out.rendered);
   return out;
 }
 

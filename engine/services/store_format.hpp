@@ -45,8 +45,28 @@ struct RenderedStore {
   std::vector<std::string> badKeys;  // not valid UTF-8, which JSON cannot hold
 };
 
+// How the entries are laid out: one key a line (as nlohmann's dump(2) lays out an object), or
+// compact, all on one line without spaces (as dump() does).
+enum class StoreLayout { OneKeyALine, Compact };
+
 // The text of a store of these entries and, unless null, these foreign values (each written as
 // it was read, so that no flush makes it larger); an entry wins over a foreign value of its key.
-RenderedStore renderStore(const StoreEntries& entries, const StoreForeign* foreign);
+RenderedStore renderStore(const StoreEntries& entries, const StoreForeign* foreign,
+                          StoreLayout layout = StoreLayout::OneKeyALine);
+
+// The text a flush writes, of at most maxBytes where that can be had: one key a line; when that
+// would pass maxBytes, compact, which is never longer than the file it was read from (whatever
+// its spacing; the trailing newline is left off when it alone would pass maxBytes); when that
+// too would pass it (the game added keys, or ints written short, as 1e9, grew), without the
+// foreign values, one key a line if that fits, else compact. Only an int written with an
+// exponent grows when written back, so a file of at most maxBytes that holds none gives a text
+// of at most maxBytes with every value it held.
+struct StoreFileText {
+  RenderedStore rendered;
+  bool compact = false;         // not one key a line
+  bool foreignLeftOut = false;  // the foreign values are not in the text
+  bool fits = true;             // false: the entries alone, compact, pass maxBytes
+};
+StoreFileText storeFileText(const StoreEntries& entries, const StoreForeign& foreign, std::size_t maxBytes);
 
 }  // namespace eng

@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -437,51 +439,118 @@ TEST_F(StoreFileTest, LeftoversOfAnInterruptedFlushAreIgnoredThenReplaced) {
   }
   // A flush's own file, whole or cut short by a crash, is removed; a file of another program
   // that carries a temporary name is kept aside: nothing that is not the store's own is deleted.
+  // The names are the random ones of this version and the fixed ones of earlier versions.
   const fs::path whole = dir_ / "save.json.bak.tmp";
   const fs::path cut = dir_ / "save.json.tmp";
   const fs::path empty = dir_ / "save.json.tmp.1";
   const fs::path notes = dir_ / "save.json.tmp.2";
   const fs::path otherJson = dir_ / "save.json.bak.tmp.3";
+  const fs::path randomWhole = dir_ / "save.json.tmp.9f86d081884c7d65";
+  const fs::path randomCut = dir_ / "save.json.bak.tmp.0a1b2c3d4e5f6789";
+  const fs::path randomNotes = dir_ / "save.json.tmp.e3b0c44298fc1c14";
+  const fs::path randomCompact = dir_ / "save.json.tmp.2c26b46b68ffc68f";  // a store too large laid out
   writeText(whole, "{\n  \"Level\": 98\n}\n");
   writeText(cut, "{\n  \"Level\": 99,\n  \"Sou");
   writeText(empty, "");
   writeText(notes, "my notes");
   writeText(otherJson, "{\"Level\": 97}");
+  writeText(randomWhole, "{\n  \"Level\": 96\n}\n");
+  writeText(randomCut, "{\n  \"Lev");
+  writeText(randomNotes, "more notes");
+  writeText(randomCompact, "{\"K\\\"0\":1,\"K1\":tr");
+  // What an earlier run kept aside, and names that only begin like a temporary one, stay as
+  // they are: no run keeps them aside again.
+  const std::vector<fs::path> untouched = {
+      dir_ / "save.json.tmp.2.damaged-20240101-000000", dir_ / "save.json.tmp.e3b0c442.damaged-20240101-000000-2",
+      dir_ / "save.json.tmp.", dir_ / "save.json.tmpfile", dir_ / "save.json.bak.tmp.x-y"};
+  for (const fs::path& path : untouched) writeText(path, "kept before");
 
   Store store(main_);
   EXPECT_EQ(store.entries(), (StoreEntries{{"Level", 1}}));
   store.setInt("Level", 2);
   ASSERT_TRUE(store.flush());
-  for (const fs::path& leftover : {whole, cut, empty, notes, otherJson}) EXPECT_FALSE(fs::exists(leftover)) << leftover;
+  for (const fs::path& leftover :
+       {whole, cut, empty, notes, otherJson, randomWhole, randomCut, randomNotes, randomCompact})
+    EXPECT_FALSE(fs::exists(leftover)) << leftover;
+  for (const fs::path& path : untouched) EXPECT_EQ(readText(path), "kept before") << path;
   EXPECT_EQ(Store(main_).entries(), (StoreEntries{{"Level", 2}}));
   EXPECT_EQ(Store(backup_).entries(), (StoreEntries{{"Level", 1}}));
   // One line for each leftover, and no more.
-  ASSERT_EQ(log_.lines.size(), 5u) << log_.dump();
-  for (const fs::path& removed : {whole, cut, empty})
+  ASSERT_EQ(log_.lines.size(), 9u) << log_.dump();
+  for (const fs::path& removed : {whole, cut, empty, randomWhole, randomCut, randomCompact})
     EXPECT_TRUE(log_.mentions(removed.string() + "', left by an interrupted flush")) << log_.dump();
   std::vector<std::string> kept;
-  for (const auto& entry : fs::directory_iterator(dir_))
-    if (entry.path().filename().string().find(".damaged") != std::string::npos) kept.push_back(readText(entry.path()));
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".damaged") != std::string::npos && readText(entry.path()) != "kept before")
+      kept.push_back(readText(entry.path()));
+  }
   std::sort(kept.begin(), kept.end());
-  EXPECT_EQ(kept, (std::vector<std::string>{"my notes", "{\"Level\": 97}"}));
-  for (const fs::path& aside : {notes, otherJson})
-    EXPECT_TRUE(log_.mentions("kept '" + aside.string() + "'")) << log_.dump();
+  EXPECT_EQ(kept, (std::vector<std::string>{"more notes", "my notes", "{\"Level\": 97}"}));
+  for (const fs::path& aside : {notes, otherJson, randomNotes})
+    EXPECT_TRUE(
+        log_.mentions("kept '" + aside.string() + "' (a regular file) under a temporary name of the store aside"))
+        << log_.dump();
+}
+
+// Another user of a shared folder who creates files under every temporary name of earlier
+// versions (".tmp.1" to ".tmp.100", ".bak.tmp.1" to ".bak.tmp.100") stops no flush, and loses
+// none of them while the game runs.
+TEST_F(StoreFileTest, FilesOfAnotherUserUnderTheOldTemporaryNamesStopNoFlush) {
+  Store store(main_);
+  store.setInt("Level", 1);
+  ASSERT_TRUE(store.flush());
+  std::vector<fs::path> taken;
+  for (const char* stem : {"save.json.tmp.", "save.json.bak.tmp."}) {
+    for (int n = 1; n <= 100; ++n) {
+      taken.push_back(dir_ / (stem + std::to_string(n)));
+      writeText(taken.back(), "theirs");
+      // As root, the files are made another user's, as in a sticky shared folder.
+      if (geteuid() == 0) {
+        ASSERT_EQ(chown(taken.back().c_str(), 4242, 4242), 0);
+      }
+    }
+  }
+  for (int level = 2; level <= 3; ++level) {
+    store.setInt("Level", level);
+    ASSERT_TRUE(store.flush()) << log_.dump();
+  }
+  EXPECT_TRUE(log_.lines.empty()) << log_.dump();
+  EXPECT_EQ(Store(main_).getInt("Level"), 3);
+  EXPECT_EQ(Store(backup_).getInt("Level"), 2);
+  for (const fs::path& path : taken) EXPECT_EQ(readText(path), "theirs") << path;
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()),
+            static_cast<std::ptrdiff_t>(taken.size() + 2))
+      << "no temporary file is left behind";
 }
 
 // Whatever stands under a temporary name of the store, of earlier versions or of this one,
 // blocks no flush and costs no backup: the first flush clears it with one log line (a folder is
 // kept aside with what it holds), and no later flush speaks of it.
 TEST_F(StoreFileTest, LeftoverThatIsNotAFileBlocksNoFlush) {
+  enum class Kind { Folder, Fifo, Symlink };
   struct Case {
     const char* name;  // beside "save.json"
-    bool folder;       // else a FIFO
+    Kind kind;
   };
   const Case cases[] = {
-      {".tmp", true},   {".tmp", false},   {".bak.tmp", true},   {".bak.tmp", false},
-      {".tmp.1", true}, {".tmp.2", false}, {".bak.tmp.1", true}, {".bak.tmp.1", false},
+      {".tmp", Kind::Folder},
+      {".tmp", Kind::Fifo},
+      {".bak.tmp", Kind::Folder},
+      {".bak.tmp", Kind::Fifo},
+      {".tmp.1", Kind::Folder},
+      {".tmp.2", Kind::Fifo},
+      {".bak.tmp.1", Kind::Folder},
+      {".bak.tmp.1", Kind::Fifo},
+      {".tmp.5d41402abc4b2a76", Kind::Folder},
+      {".bak.tmp.7d793037a0760186", Kind::Fifo},
+      {".tmp.b10a8db164e07541", Kind::Symlink},
+      {".bak.tmp", Kind::Symlink},
   };
+  const char* const kWords[] = {"a folder", "a FIFO", "a symbolic link"};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + (c.folder ? " folder" : " FIFO"));
+    const bool folder = c.kind == Kind::Folder;
+    SCOPED_TRACE(std::string(c.name) + " " + kWords[static_cast<int>(c.kind)]);
     freshFolder();
     {
       Store store(main_);
@@ -489,11 +558,17 @@ TEST_F(StoreFileTest, LeftoverThatIsNotAFileBlocksNoFlush) {
       ASSERT_TRUE(store.flush());
     }
     const fs::path leftover = dir_ / ("save.json" + std::string(c.name));
-    if (c.folder) {
-      fs::create_directories(leftover / "inside");
-      writeText(leftover / "inside" / "note", "kept");
-    } else {
-      ASSERT_EQ(mkfifo(leftover.c_str(), 0644), 0);
+    switch (c.kind) {
+      case Kind::Folder:
+        fs::create_directories(leftover / "inside");
+        writeText(leftover / "inside" / "note", "kept");
+        break;
+      case Kind::Fifo:
+        ASSERT_EQ(mkfifo(leftover.c_str(), 0644), 0);
+        break;
+      case Kind::Symlink:
+        fs::create_symlink("save.json", leftover);  // the link goes, never what it points to
+        break;
     }
     log_.lines.clear();
 
@@ -502,7 +577,7 @@ TEST_F(StoreFileTest, LeftoverThatIsNotAFileBlocksNoFlush) {
     ASSERT_TRUE(store.flush()) << log_.dump();
     ASSERT_EQ(log_.lines.size(), 1u) << log_.dump();
     EXPECT_EQ(log_.lines[0].level, LogLevel::Warn);
-    EXPECT_TRUE(log_.mentions(leftover.string() + "' (" + (c.folder ? "a folder" : "a FIFO"))) << log_.dump();
+    EXPECT_TRUE(log_.mentions(leftover.string() + "' (" + kWords[static_cast<int>(c.kind)] + ")")) << log_.dump();
     EXPECT_FALSE(fs::exists(fs::symlink_status(leftover)));
     store.setInt("Level", 3);
     ASSERT_TRUE(store.flush()) << log_.dump();
@@ -513,7 +588,7 @@ TEST_F(StoreFileTest, LeftoverThatIsNotAFileBlocksNoFlush) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    if (c.folder) {
+    if (folder) {
       ASSERT_EQ(names.size(), 3u);
       EXPECT_EQ(readText(dir_ / names[2] / "inside" / "note"), "kept") << names[2];
       EXPECT_TRUE(log_.mentions(names[2])) << "the log says where the folder went";
@@ -521,6 +596,115 @@ TEST_F(StoreFileTest, LeftoverThatIsNotAFileBlocksNoFlush) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"save.json", "save.json.bak"}));
   }
+}
+
+// Anything but a regular file under the backup's name, with a main file that loads, is kept
+// aside at the start, so that the next flush keeps a backup again: with a folder there, none was
+// ever kept, and a main file damaged later left the game an empty store.
+TEST_F(StoreFileTest, BackupNameHeldByAnotherKindIsClearedWhenTheMainLoads) {
+  enum class Kind { Folder, Fifo, Symlink };
+  struct Case {
+    Kind kind;
+    const char* words;
+  };
+  const Case cases[] = {{Kind::Folder, "a folder"}, {Kind::Fifo, "a FIFO"}, {Kind::Symlink, "a symbolic link"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    freshFolder();
+    writeText(main_, "{\"Level\": 1}");
+    switch (c.kind) {
+      case Kind::Folder:
+        fs::create_directory(backup_);
+        writeText(backup_ / "note", "kept");
+        break;
+      case Kind::Fifo:
+        ASSERT_EQ(mkfifo(backup_.c_str(), 0644), 0);
+        break;
+      case Kind::Symlink:
+        fs::create_symlink("elsewhere.json", backup_);
+        break;
+    }
+    {
+      Store store(main_);
+      EXPECT_EQ(store.getInt("Level"), 1);
+      ASSERT_EQ(log_.lines.size(), 1u) << log_.dump();
+      EXPECT_EQ(log_.lines[0].level, LogLevel::Warn);
+      const std::vector<fs::path> kept = keptAsidePaths();
+      ASSERT_EQ(kept.size(), 1u);
+      EXPECT_TRUE(log_.mentions("kept '" + backup_.string() + "' (" + c.words + ") under the backup's name aside as '" +
+                                kept[0].string() + "'"))
+          << log_.dump();
+      if (c.kind == Kind::Folder) {
+        EXPECT_EQ(readText(kept[0] / "note"), "kept");
+      }
+      store.setInt("Level", 2);
+      ASSERT_TRUE(store.flush());
+      store.setInt("Level", 3);
+      ASSERT_TRUE(store.flush());
+    }
+    EXPECT_EQ(log_.lines.size(), 1u) << log_.dump();
+    EXPECT_EQ(Store(backup_).getInt("Level"), 2);
+    writeText(main_, "{\"Level\": 3");  // the disk lost the end of the file
+    EXPECT_EQ(Store(main_).getInt("Level"), 2) << "the backup stands in";
+  }
+}
+
+// A compact store of 1.29 million int keys, 16 MiB to the byte and no trailing newline, loads;
+// laid out one key a line it would pass the read limit, so it is written back compact, byte for
+// byte as it was read, and loads again.
+class LargeStoreTest : public StoreFileTest {
+ protected:
+  static void SetUpTestSuite() {
+    constexpr std::size_t kLimit = std::size_t{16} << 20;
+    text_ = new std::string("{");
+    text_->reserve(kLimit);
+    char key[32];
+    for (int i = 0;; ++i) {
+      std::snprintf(key, sizeof key, "\"K%07d\":%d", i, i % 10);
+      if (text_->size() + std::strlen(key) + 2 > kLimit) {
+        // The last key takes up what is left, so that the file ends at the limit.
+        text_->insert(text_->rfind('"'), kLimit - text_->size() - 1, 'x');
+        break;
+      }
+      if (i > 0) *text_ += ',';
+      *text_ += key;
+      ++keys_;
+    }
+    *text_ += '}';
+  }
+  static void TearDownTestSuite() { delete text_; }
+  static std::string* text_;
+  static std::size_t keys_;
+};
+std::string* LargeStoreTest::text_ = nullptr;
+std::size_t LargeStoreTest::keys_ = 0;
+
+TEST_F(LargeStoreTest, StoreThatLoadedSavesCompactWhenLaidOutItWouldPassTheLimit) {
+  ASSERT_EQ(text_->size(), std::size_t{16} << 20);
+  ASSERT_GT(keys_, 1290000u);
+  writeText(main_, *text_);
+  {
+    Store store(main_);
+    ASSERT_EQ(store.entries().size(), keys_);
+    EXPECT_TRUE(log_.lines.empty()) << log_.dump();
+    ASSERT_TRUE(store.flush()) << log_.dump();
+    EXPECT_TRUE(readText(main_) == *text_) << "written back as it was read";
+    ASSERT_EQ(log_.lines.size(), 1u) << log_.dump();
+    EXPECT_EQ(log_.lines[0].level, LogLevel::Warn);
+    EXPECT_TRUE(log_.mentions("laid out one key a line, which the game cannot load; wrote it compact")) << log_.dump();
+
+    // A later flush says nothing more; the game's own writes go on being saved.
+    store.setInt("K0000001", 7);
+    ASSERT_TRUE(store.flush()) << log_.dump();
+    EXPECT_EQ(log_.lines.size(), 1u) << log_.dump();
+  }
+  log_.lines.clear();
+  const Store again(main_);
+  EXPECT_EQ(again.entries().size(), keys_);
+  EXPECT_EQ(again.getInt("K0000001"), 7);
+  EXPECT_EQ(again.getInt("K0000009"), 9);
+  EXPECT_TRUE(log_.lines.empty()) << log_.dump();
+  EXPECT_TRUE(keptAside().empty());
 }
 
 TEST_F(StoreFileTest, OtherValueKindsAreSkippedButWrittenBack) {
