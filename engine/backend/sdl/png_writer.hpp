@@ -1,6 +1,6 @@
 #pragma once
-// PNG files written whole: SDL_image encodes into memory, then the bytes go to the file in one
-// piece (file_write.hpp), so a full disk or a FIFO in the file's place costs the file, never a
+// PNG files written whole: SDL_image encodes into memory, then the bytes go to the file all at
+// once (file_write.hpp), so a full disk or a FIFO in the file's place costs the file, never a
 // cut-off one or a stalled program. The headless painter's and the window's screenshots both
 // write through it.
 #include <cstdint>
