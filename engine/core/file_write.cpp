@@ -24,11 +24,16 @@ void splitPath(const std::string& path, std::string& folder, std::string& name) 
   name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The most of the file's name a temporary name repeats, so that a long name still leaves room
+// within the file system's limit on a name (255 bytes).
+constexpr std::size_t kNameInTemp = 64;
+
 // A hidden name beside the file that no other writer picks: this process's id and a count
 // that no two writes of it share. It does not end like the file, so a folder's "*.png" never
 // counts a half-written one.
 std::string tempName(const std::string& folder, const std::string& name, unsigned serial) {
-  return folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(serial) + ".part";
+  return folder + "." + name.substr(0, kNameInTemp) + "." + std::to_string(::getpid()) + "-" + std::to_string(serial) +
+         ".part";
 }
 
 int createTemp(const std::string& path, std::string& temp, std::string& error) {
