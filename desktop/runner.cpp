@@ -200,10 +200,10 @@ void Runner::apply(const ScriptEvent& e) {
       std::fflush(out_);
       break;
     case ScriptEvent::Kind::Shot:
-      if (!screenshot || !screenshot(e.path)) {
-        eng::logMessage(eng::LogLevel::Warn, "shot", "could not write screenshot " + e.path);
-        ++failedShots_;
-      }
+      // A screenshot that fails logs its own line with the reason.
+      if (!screenshot)
+        eng::logMessage(eng::LogLevel::Warn, "shot", "could not write screenshot " + e.path + ": no painter");
+      if (!screenshot || !screenshot(e.path)) ++failedShots_;
       break;
     case ScriptEvent::Kind::Quit:
       quit_ = true;

@@ -72,7 +72,8 @@ class Runner {
 
   // Called before every frame (window events, pacing); false quits.
   std::function<bool()> beforeFrame;
-  // Writes a screenshot; false when it could not.
+  // Writes a screenshot; false, after its own log line naming the path and the reason, when it
+  // could not.
   std::function<bool(const std::string&)> screenshot;
 
  private:

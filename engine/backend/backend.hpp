@@ -94,7 +94,8 @@ class Renderer {
  public:
   virtual ~Renderer() = default;
   virtual void present(const DrawList& frame) = 0;
-  // Writes the last presented frame as a PNG; false when this renderer cannot.
+  // Writes the last presented frame as a PNG file, whole or not at all; false, after one log
+  // line naming the path and the reason, when it cannot.
   virtual bool screenshot(const std::string& pngPath) = 0;
 };
 

@@ -3,12 +3,17 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -99,6 +104,7 @@ class Program : public ::testing::Test {
   }
   void TearDown() override {
     std::error_code ec;
+    ::umount2((dir_ / "full").c_str(), MNT_DETACH);  // where a test mounted a file system
     fs::permissions(dir_ / "locked", fs::perms::owner_all, ec);
     fs::remove_all(dir_, ec);
   }
@@ -126,14 +132,61 @@ class Program : public ::testing::Test {
   fs::path dir_;
 };
 
-// A shot that cannot be written is said in the log, the run goes on to its end, and the program
-// exits 1 (as for an unreadable script); the shots that could be written are there.
+// What is at a path, to see that a failed shot left it as it was: its kind and, for a regular
+// file, its size and a hash of its bytes; "" when nothing is there.
+std::string stateOf(const fs::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return "";
+  if (!S_ISREG(st.st_mode)) return "mode " + std::to_string(st.st_mode & S_IFMT);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return "file of " + std::to_string(st.st_size) + " bytes, hash " +
+         std::to_string(std::hash<std::string>{}(bytes.str()));
+}
+
+// The names in a folder ("" when it cannot be listed), to see that no temporary was left.
+std::string namesIn(const fs::path& folder) {
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string all;
+  for (const std::string& n : names) all += n + "\n";
+  return all;
+}
+
+std::size_t linesWith(const std::string& text, const std::string& part) {
+  std::istringstream in(text);
+  std::size_t n = 0;
+  for (std::string line; std::getline(in, line);) n += line.find(part) != std::string::npos;
+  return n;
+}
+
+// A file system of 64 KiB, filled but for a few KiB, mounted on the folder (as root only).
+bool mountFullFileSystem(const fs::path& folder) {
+  fs::create_directories(folder);
+  if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) return false;
+  std::ofstream(folder / "filler", std::ios::binary) << std::string(56 * 1024, 'x');
+  return true;
+}
+
+// A shot that cannot be written is said in one log line with the reason, the run goes on to its
+// end, and the program exits 1 (as for an unreadable script); the shots that could be written
+// are there, and the failed one left nothing behind: no file, no cut-off file, no temporary, and
+// whatever was at its path (an older shot, a FIFO, a device) is as it was. A FIFO in a shot's
+// place is never opened, so nothing waits for a reader.
 TEST_F(Program, AShotThatCannotBeWrittenMakesTheRunFail) {
   if (!CORVALEN_PROGRAM_HAS_SDL) GTEST_SKIP() << "a build without SDL writes no shots";
-  fs::create_directories(dir_ / "folder.png");
+  const fs::path targets = dir_ / "targets", full = dir_ / "full";
+  fs::create_directories(targets / "folder.png");
+  ASSERT_EQ(::mkfifo((targets / "fifo.png").c_str(), 0644), 0);
   fs::create_directories(dir_ / "locked");
   fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
   write("file.txt", "text");
+  const bool fullMounted = mountFullFileSystem(full);
+  if (fullMounted) std::ofstream(full / "old.png", std::ios::binary) << "an older shot";
   struct Case {
     const char* name;
     std::string path;  // empty: only shots that can be written
@@ -141,29 +194,48 @@ TEST_F(Program, AShotThatCannotBeWrittenMakesTheRunFail) {
   const std::vector<Case> cases = {
       {"every shot written", ""},
       {"folder that does not exist", (dir_ / "absent" / "shot.png").string()},
-      {"path that is a folder", (dir_ / "folder.png").string()},
+      {"path that is a folder", (targets / "folder.png").string()},
       {"path under a file", (dir_ / "file.txt" / "shot.png").string()},
       {"folder no one may write in", "/proc/self/shot.png"},
       {"folder without write permission", (dir_ / "locked" / "shot.png").string()},
+      {"path that is a FIFO", (targets / "fifo.png").string()},
+      {"path that is a device that is always full", "/dev/full"},
+      {"full file system", (full / "shot.png").string()},
+      {"full file system, an older shot there", (full / "old.png").string()},
   };
   const bool lockedWritable = access((dir_ / "locked").c_str(), W_OK) == 0;  // the superuser may write anyway
   for (const bool headless : {true, false}) {
     for (const Case& c : cases) {
       if (c.path.find("locked") != std::string::npos && lockedWritable) continue;
       const std::string mode = std::string(headless ? "headless, " : "window, ") + c.name;
+      if (c.path.rfind(full.string(), 0) == 0 && !fullMounted) {
+        std::cout << "skipped (cannot mount a file system here): " << mode << "\n";
+        continue;
+      }
       const fs::path before = dir_ / "before.png", after = dir_ / "after.png";
       fs::remove(before), fs::remove(after);
+      const fs::path target(c.path), folder = target.parent_path();
+      const std::string targetWas = stateOf(target), folderHad = namesIn(folder);
       std::string script = "at 0.5 shot " + before.string() + "\n";
       if (!c.path.empty()) script += "at 0.6 shot " + c.path + "\n";
       script += "at 1 shot " + after.string() + "\nat 1.1 quit\n";
-      const Finished f = run(headless ? "headless" : "dummy", {"--seed", "1", "--store", (dir_ / "store.json").string(),
-                                                               "--script", write("shots.script", script).string()});
-      ASSERT_FALSE(f.timedOut) << mode << "\n" << f.output;
+      const Finished f = run(headless ? "headless" : "dummy",
+                             {"--seed", "1", "--store", (dir_ / "store.json").string(), "--script",
+                              write("shots.script", script).string()},
+                             std::chrono::seconds(30));
+      if (f.timedOut) {
+        ADD_FAILURE() << mode << ": the run waited\n" << f.output;
+        continue;
+      }
       EXPECT_EQ(f.status, c.path.empty() ? 0 : 1) << mode << "\n" << f.output;
       EXPECT_TRUE(fs::is_regular_file(before) && fs::is_regular_file(after)) << mode << ": the run went on";
-      if (!c.path.empty()) {
-        EXPECT_NE(f.output.find("could not write screenshot " + c.path), std::string::npos) << mode << "\n" << f.output;
-      }
+      if (c.path.empty()) continue;
+      EXPECT_EQ(linesWith(f.output, c.path), 1u) << mode << ": one line names the shot\n" << f.output;
+      EXPECT_NE(f.output.find("could not write screenshot " + c.path + ": "), std::string::npos)
+          << mode << ": the line gives the reason\n"
+          << f.output;
+      EXPECT_EQ(stateOf(target), targetWas) << mode << ": what was at the path is untouched";
+      EXPECT_EQ(namesIn(folder), folderHad) << mode << ": nothing left beside it";
     }
   }
 }

@@ -62,7 +62,11 @@ void RecordingRenderer::present(const backend::DrawList& frame) {
   ++frames_;
 }
 
-bool RecordingRenderer::screenshot(const std::string& pngPath) { return painter && painter(last(), pngPath); }
+bool RecordingRenderer::screenshot(const std::string& pngPath) {
+  if (painter) return painter(last(), pngPath);
+  logMessage(LogLevel::Warn, "shot", "could not write screenshot " + pngPath + ": this build paints no pixels");
+  return false;
+}
 
 Size FixedMetricText::measure(const backend::TextStyle& style, std::string_view text) {
   std::size_t chars = 0, widest = 0, lines = 1;

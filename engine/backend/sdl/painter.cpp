@@ -9,6 +9,7 @@
 #include "engine/backend/picture_header.hpp"
 #include "engine/backend/sdl/draw_list_painter.hpp"
 #include "engine/backend/sdl/image_library.hpp"
+#include "engine/backend/sdl/png_writer.hpp"
 #include "engine/core/log.hpp"
 
 namespace eng::sdl {
@@ -33,19 +34,26 @@ Image solidImage(int width, int height, Color4B color) {
 }
 
 bool writePng(const Image& image, const std::string& path) {
+  std::string error;
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
-    logMessage(LogLevel::Warn, "render", "no pixels to write to " + path);
-    return false;
+    error = "no pixels to write";
+  } else {
+    // The surface only borrows the pixels; the encoder does not write through it.
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height, 32,
+                                           image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) error = std::string("cannot wrap the pixels: ") + SDL_GetError();
+    const bool ok = surface && savePngFile(surface, path, error);
+    SDL_FreeSurface(surface);
+    if (ok) return true;
   }
-  // The surface only borrows the pixels; IMG_SavePNG does not write through it.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
-                                                            image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-  setUpImageLibrary();
-  const bool ok = surface && IMG_SavePNG(surface, path.c_str()) == 0;
-  if (!ok) logMessage(LogLevel::Warn, "render", "cannot write " + path + ": " + SDL_GetError());
-  SDL_FreeSurface(surface);
-  return ok;
+  logShotFailure(path, error);
+  return false;
+}
+
+void logShotFailure(const std::string& path, const std::string& reason) {
+  logMessage(LogLevel::Warn, "shot", "could not write screenshot " + path + ": " + reason);
 }
 
 std::optional<Image> readPng(const std::string& path) {

@@ -32,8 +32,12 @@ struct Image {
 
 // An image of one colour.
 Image solidImage(int width, int height, Color4B color);
-// Writes the image as a PNG; false (and a log line) when it cannot.
+// Writes the image as a PNG file, whole or not at all (png_writer.hpp); false and one log line
+// naming the path and the reason when it cannot.
 bool writePng(const Image& image, const std::string& path);
+// The one log line of a screenshot that could not be written: "could not write screenshot
+// PATH: REASON".
+void logShotFailure(const std::string& path, const std::string& reason);
 // Reads a PNG or BMP as RGBA, as the painter reads its pictures (one read of a regular file
 // within the size limit, picture_header.hpp); empty (and a log line) when it cannot.
 std::optional<Image> readPng(const std::string& path);

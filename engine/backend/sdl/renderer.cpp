@@ -57,11 +57,11 @@ void SdlRenderer::present(const backend::DrawList& frame) {
 bool SdlRenderer::screenshot(const std::string& pngPath) {
   int w = 0, h = 0;
   if (!last_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) {
-    logMessage(LogLevel::Warn, "render", "no presented frame to write to " + pngPath);
+    logShotFailure(pngPath, "no frame presented yet");
     return false;
   }
   if (!prepareTarget(w, h)) {
-    logMessage(LogLevel::Warn, "render", "this renderer cannot read frames back, no screenshot " + pngPath);
+    logShotFailure(pngPath, "this renderer cannot read frames back");
     return false;
   }
   // The same list and overlay items, drawn by the same painter into a texture the size of
@@ -73,7 +73,7 @@ bool SdlRenderer::screenshot(const std::string& pngPath) {
   const int read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), w * 4);
   SDL_SetRenderTarget(renderer_, nullptr);
   if (read != 0) {
-    logMessage(LogLevel::Warn, "render", std::string("cannot read the last frame: ") + SDL_GetError());
+    logShotFailure(pngPath, std::string("cannot read the last frame: ") + SDL_GetError());
     return false;
   }
   return writePng(image, pngPath);
