@@ -1,5 +1,6 @@
 #pragma once
-
+// Reads the game's own files (a store, a picture): only regular files, opened without blocking,
+// whole within a size limit or just their start.
 #include <cstddef>
 #include <string>
 

@@ -1,5 +1,5 @@
 #pragma once
-
+// One hash for the maps keyed by name, so that they can be searched with a string_view.
 #include <cstddef>
 #include <functional>
 #include <string_view>

@@ -2,12 +2,11 @@
 // The game's settings and progress: a key-value store kept in memory and saved to a crash-safe file.
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "engine/services/store_file.hpp"
+#include "engine/services/store_format.hpp"
 
 namespace eng {
 
@@ -20,43 +19,11 @@ struct StoreEvent {
   std::string_view value;
 };
 
-// What a key holds: a bool or an int.
-using StoreValue = std::variant<bool, int>;
-// Every key and its value, ordered by key; looked up by string_view without a temporary string.
-using StoreEntries = std::map<std::string, StoreValue, std::less<>>;
-
-// Keys and values live in memory; reads and writes never touch the disk, flush() saves them all.
-//
-// The file is one JSON object with a trailing newline: {"Sound": true, "Level": 3}.
-// Beside it flush() keeps "<name>.bak", the file as of the previous flush, and uses temporary
-// names "<name>.tmp.<random>" and "<name>.bak.tmp.<random>" while it writes (16 hex digits from
-// the system's random source, created exclusively), so that no one can take them in advance; a
-// crash at any moment leaves a good copy under the main name or the backup. The first flush
-// clears what earlier runs left under names of that pattern (and the older "<name>.tmp",
-// "<name>.bak.tmp", "<name>.tmp.<n>"), with a log line each: the flush's own file is removed,
-// another file or a folder kept aside, a FIFO or a symbolic link removed. When the main file
-// loads, anything but a regular file under the backup's name (a folder takes no backup) is kept
-// aside, so that the next flush writes the backup again.
-//
-// Loading, done by the file constructor:
-//  - main file missing: load the backup if there is one, else start empty (first launch, no log line);
-//  - main file damaged (not JSON, not an object, larger than 16 MiB) or unreadable (including
-//    anything but a regular file: a folder, a FIFO, a device; none is ever read from or waited
-//    on): keep it as "<name>.damaged-<UTC time>[-n]", never replacing an earlier one, log a
-//    warning naming both, and load the backup; a damaged backup is kept aside the same way.
-//    A device node is never moved: it stays, and flush() does not replace it;
-//  - neither file loadable: start empty and log an error;
-//  - one key's value the game cannot read is skipped with a log line and the other keys load:
-//    a number that is not an int (2.5, 1e308, 2147483648) or a value of another kind (a string,
-//    null, an array, an object) reads as missing, and flush() writes it back as the compact text
-//    it was read as until the game sets that key; a value nested more than 256 levels deep is
-//    dropped (left out of the file).
-// flush() never writes a file the loader would refuse: the keys go one a line, but when that
-// would pass 16 MiB the whole file is written compact (one warning a run), which holds every
-// value a loaded file held unless ints written short (1e9) grew or the game added keys; past
-// 16 MiB even so the values of other kinds are left out (one warning names their keys).
-// Keys that are not valid UTF-8 work in memory but are left out of the file (with a log line).
-// Not thread-safe; keep one Store per file.
+// Keys and values live in memory; reads and writes never touch the disk, flush() saves them all
+// to a crash-safe file (store_file.hpp) in the format of store_format.hpp. The loader's
+// fallbacks (a damaged or missing file, a key it cannot read) cost at most that file or that
+// key, never the rest; docs/engine.md ("Store") says what each case does. Not thread-safe; keep
+// one Store per file.
 class Store {
  public:
   // In memory only: flush() writes nothing and succeeds.
@@ -98,7 +65,7 @@ class Store {
 
   DurableStoreFile files_;
   StoreEntries entries_;
-  std::map<std::string, std::string, std::less<>> foreign_;  // values of other kinds, as compact JSON text
+  StoreForeign foreign_;  // values of other kinds, as compact JSON text
   std::function<void(const StoreEvent&)> observer_;
   bool compactNoted_ = false;  // the log said the file is written compact
 };

@@ -6,12 +6,15 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
-
-#include "engine/services/store.hpp"
 
 namespace eng {
 
+// What a key holds: a bool or an int.
+using StoreValue = std::variant<bool, int>;
+// Every key and its value, ordered by key; looked up by string_view without a temporary string.
+using StoreEntries = std::map<std::string, StoreValue, std::less<>>;
 // Values of kinds the game does not read, by key, as compact JSON text.
 using StoreForeign = std::map<std::string, std::string, std::less<>>;
 

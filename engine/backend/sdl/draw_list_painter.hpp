@@ -1,24 +1,9 @@
 #pragma once
-// Draws a DrawList through an SDL_Renderer: exact fit of the design size onto the target,
-// y flipped, quads as two triangles with full affine corners. Images are loaded once per
-// file name and text is rendered once per (text, style) while it stays in use. Shared by the
-// window renderer and the offscreen painter; internal to the SDL backend.
-//
-// Per item it does no more than the drawing needs: an item's picture is found by its texture
-// handle in the painter's own table (by name the first time, and for an item without a
-// handle), size and blend mode are kept with the texture, and the blend mode is set only when
-// it changes. Four shortcuts (Shortcut, each measured alone in bench/painter_bench.cpp) leave
-// every pixel as it was: fully opaque pictures drawn at full opacity are copied without
-// blending; a picture drawn 1:1 at whole pixels is cut to the parts that are not fully
-// transparent (found once at load, in cells of 32 pixels); items at opacity 0 are skipped, so
-// their pictures are not decoded until something shows them; and with the software renderer,
-// a picture drawn scaled is scaled once per size, as the renderer scales it, and that copy
-// drawn 1:1 by every item of the size.
-//
-// Split by job: the pictures a frame needs for the first time are decoded side by side on
-// worker threads (picture_loading.hpp) and each is uploaded as soon as it is decoded; the
-// textures and text images are textures.hpp's, the scaled copies scaled_copies.hpp's; this
-// unit finds each item's picture and draws.
+// Draws a DrawList through an SDL_Renderer, for the window renderer and the offscreen painter:
+// the design size fitted exactly onto the target, y flipped, turned quads as two triangles.
+// It finds each item's picture (by texture handle, loading new ones through
+// picture_loading.hpp) and draws it, with shortcuts that leave every pixel as it was (Shortcut;
+// docs/desktop.md says what each does and bench/painter_bench.cpp measures each alone).
 #include <SDL2/SDL.h>
 
 #include <cstddef>
@@ -69,8 +54,6 @@ class DrawListPainter {
   void setShortcuts(unsigned mask) { shortcuts_ = mask; }
 
  private:
-  using NameHash = StringHash;
-
   void drawItems(const backend::DrawList& list, int width, int height);
   // Draws an unrotated quad as a rectangle copy (or fill); false when the quad is turned.
   // image: the picture is an image file's (kept while the painter lives), not a text's.
@@ -82,7 +65,7 @@ class DrawListPainter {
 
   SDL_Renderer* renderer_;
   backend::Assets& assets_;
-  std::unordered_map<std::string, Picture, NameHash, std::equal_to<>> images_;  // missing files: null texture
+  std::unordered_map<std::string, Picture, StringHash, std::equal_to<>> images_;  // missing files: null texture
   std::vector<Picture*> byHandle_;  // entries of images_ by texture handle; null: not met yet
   TextTextures texts_;
   ScaledCopies scaled_;

@@ -32,7 +32,7 @@ class ScaledCopies {
   // cannot be made.
   Picture* copyFor(Picture& picture, const SDL_Rect& src, const SDL_FRect& dst, int targetWidth, int targetHeight,
                    const SDL_Rect* clip);
-  // Starts a frame: the copies the last two frames did not draw go. Overlays drawn over a
+  // Starts a frame: the copies the last frame did not draw go. Overlays drawn over a
   // frame belong to it, so what a frame and a screenshot of it both draw stays.
   void startFrame();
   // Copies made so far.
