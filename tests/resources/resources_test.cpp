@@ -314,10 +314,8 @@ TEST(Pictures, OutermostPixelsAreClearUnlessDrawnToTheEdge) {
       "QX_LCS_Progress.png",  // track and fill, the fill cut from its left
       "QX_PA_Ray.png",
       "particle_sparkle.png",  // light that runs out faintly to the rim
-      "RS_GiftBox_2.png",      // the opened lid flies out over the top
   };
   for (int n = 1; n <= 6; ++n) toTheEdge.insert(expand("QX_BG_%d.png", n));
-  for (int n = 1; n <= 65; ++n) toTheEdge.insert(expand("QX_PA_Icon_%d.png", n));  // the emoji's own pixels
   const auto names = manifest();
   for (const auto& name : toTheEdge)
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << "listed but not shipped: " << name;

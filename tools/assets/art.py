@@ -86,10 +86,11 @@ def tray_bar():
     """The seven-slot tray; slot s is centred at x = 58 + 70 (s - 1), 3 px below the middle."""
     w, h = 540, 100
     c = Canvas(w, h, SQUEEZE)
-    outer = c.rrect_mask(4, 3, c.dw - 4, c.dh - 3, 24)
-    c.shadow(outer, dy=4, blur=5, alpha=0.35)
+    # 5 units up from the bottom: room below for a short shadow that fades out inside the picture
+    outer = c.rrect_mask(5, 3, c.dw - 5, c.dh - 5, 24)
+    c.shadow(outer, dy=3, blur=1.5, alpha=0.35)
     c.fill(outer, (120, 62, 24))
-    face = c.rrect_mask(7, 5, c.dw - 7, c.dh - 8, 21)
+    face = c.rrect_mask(8, 5, c.dw - 8, c.dh - 9, 21)
     c.fill_vgradient(face, (236, 150, 70), (196, 102, 40), 4, c.dh - 7)
     c.fill(c.rrect_mask(14, 7, c.dw - 14, 14, 4), WHITE, 0.25)
     sy = (h / 2 + 3) * SQUEEZE
@@ -105,13 +106,16 @@ def tray_bar():
 def booster(colour, glyph, word):
     c = Canvas(BOOSTER_W, BOOSTER_H, SQUEEZE)
     _booster_body(c, colour, glyph, word)
+    # The count label is centred at (79, 72) from the lower-left corner and may show two digits:
+    # the white face holds its whole line box (about 22 x 25 px at size 20), rounded square so
+    # the digits' corners stay on white. The red rim shows at the sides and below; at the top,
+    # 3.5 px under the picture's edge, it is a thin line.
     bx, by = 79, (BOOSTER_H - 72) * SQUEEZE
-    r = 10.0  # the badge's top stays 3 px below the picture's
-    badge = c.ellipse_mask(bx - r, by - r, bx + r, by + r)
-    c.shadow(badge, dy=1.5, blur=1.5, alpha=0.35)
+    fw, fh = 11.5, 9.6  # the face's half width and half height
+    badge = c.rrect_mask(bx - fw - 2, by - fh - 0.4, bx + fw + 2, by + fh + 3, 8)
+    c.shadow(badge, dy=1.5, blur=1.0, alpha=0.35)
     c.fill(badge, (220, 40, 60))
-    inner = c.ellipse_mask(bx - r + 2.5, by - r + 2.5, bx + r - 2.5, by + r - 2.5)
-    c.fill(inner, WHITE)
+    c.fill(c.rrect_mask(bx - fw, by - fh, bx + fw, by + fh, 6), WHITE)
     return c.finish()
 
 
@@ -332,18 +336,20 @@ def gift_box(opened):
         return c.finish()
     cut = round(pic.height * 0.42)
     lid, body = pic.crop((0, 0, pic.width, cut)), pic.crop((0, cut, pic.width, pic.height))
-    glow = c.ellipse_mask(cx - 70, cy - 110, cx + 70, cy + 10).filter(ImageFilter.GaussianBlur(18 * c.sup))
-    c.fill(glow, (255, 240, 150), 0.95)
-    for dx, dy, r in ((-58, -62, 13), (62, -80, 11), (22, -104, 16), (-20, -34, 8), (40, -40, 9)):
+    # the light from the open box: drawn as an unmoved shadow, whose blur is kept inside the picture
+    c.shadow(c.ellipse_mask(cx - 70, cy - 100, cx + 70, cy + 10), dy=0, blur=18, alpha=0.95, colour=(255, 240, 150))
+    for dx, dy, r in ((-58, -62, 13), (62, -80, 11), (22, -92, 16), (-20, -34, 8), (40, -40, 9)):
         m = c.polygon_mask(star_points(cx + dx, cy + dy, r, r * 0.3, 4))
         c.glow(m, 3, (255, 255, 200), 0.7)
         c.fill(m, WHITE)
     layer = c.layer()
     layer.alpha_composite(body, (round(x0), round(y0 + cut)))
     c.put(layer)
-    lid = lid.rotate(24, resample=Image.BICUBIC, expand=True)
+    lid = lid.rotate(20, resample=Image.BICUBIC, expand=True)
+    # the lid flies up and to the left, its top (bow, outline) 5 units under the picture's
+    lid_top = lid.getchannel("A").getbbox()[1]
     layer = c.layer()
-    layer.alpha_composite(lid, (round(x0 - 30 * c.sup), round(y0 - 62 * c.sup)))
+    layer.alpha_composite(lid, (round(x0 - 30 * c.sup), round(5 * c.sup) - lid_top))
     c.put(layer)
     return c.finish()
 
@@ -384,10 +390,11 @@ def theme_item(n, bg, selected):
     c = Canvas(THEME_W, THEME_H, SQUEEZE)
     name = scenes.THEMES[n - 1]
     frame = (255, 200, 40) if selected else WHITE
-    outer = c.rrect_mask(4, 3, c.dw - 4, c.dh - 3, 16)
-    c.shadow(outer, dy=3, blur=3, alpha=0.35)
+    # 6 units up from the bottom: room below for a short shadow that fades out inside the picture
+    outer = c.rrect_mask(5, 3, c.dw - 5, c.dh - 6, 16)
+    c.shadow(outer, dy=3, blur=1.5, alpha=0.35)
     c.fill(outer, frame)
-    c.fill(ImageChops.subtract(outer, c.rrect_mask(6, 5, c.dw - 6, c.dh - 5, 14)),
+    c.fill(ImageChops.subtract(outer, c.rrect_mask(7, 5, c.dw - 7, c.dh - 8, 14)),
            (210, 130, 0) if selected else (180, 160, 140))
     ix0, iy0, ix1, iy1 = 9, 9, c.dw - 9, c.dh - 34
     thumb = scenes.theme_thumbnail(bg, round((ix1 - ix0) * c.sup), round((iy1 - iy0) * c.sup / SQUEEZE))
@@ -397,7 +404,7 @@ def theme_item(n, bg, selected):
     layer.paste(thumb, (round(ix0 * c.sup), round(iy0 * c.sup)))
     c.fill_image(window, layer)
     band_colour = "gold" if selected else "purple"
-    c.text(c.dw / 2, c.dh - 19, name, 19, WHITE if selected else (80, 50, 150),
+    c.text(c.dw / 2, c.dh - 20.5, name, 19, WHITE if selected else (80, 50, 150),
            BUTTON_COLOURS[band_colour][3] + (255,) if selected else None, width=2.0 if selected else 0)
     if selected:
         cx, cy, r = c.dw - 22, 24, 15
@@ -465,22 +472,25 @@ def level_button(state):
     c = Canvas(LEVEL_W, LEVEL_H, SQUEEZE)
     colour = {"selected": "green", "open": "blue", "locked": "teal"}[state]
     top, bottom, rim, _ = BUTTON_COLOURS[colour]
-    x0, y0, x1, y1 = 6, 6, c.dw - 6, c.dh - 6
+    # 9 units in all round (all three states, so the grid is one size): room for the selected
+    # one's halo and every button's shadow to fade out inside the picture
+    x0, y0, x1, y1 = 9, 9, c.dw - 9, c.dh - 9
     if state == "selected":
-        # a light halo: an unmoved shadow in pale yellow, which fades out inside the picture
-        c.shadow(c.rrect_mask(x0, y0, x1, y1, 24), dy=0, blur=3, alpha=0.9, colour=(255, 255, 160))
+        # a light halo: the shape grown by 2.5 units, blurred, in pale yellow
+        c.shadow(c.rrect_mask(x0 - 2.5, y0 - 2.5, x1 + 2.5, y1 + 2.5, 26.5), dy=0, blur=1.5, alpha=0.9,
+                 colour=(255, 255, 160))
     button(c, x0, y0, x1, y1, colour, radius=24, depth=7)
     ny = (LEVEL_H - 51) * SQUEEZE
-    disc = c.ellipse_mask(c.dw / 2 - 36, ny - 27, c.dw / 2 + 36, ny + 27)
+    disc = c.ellipse_mask(c.dw / 2 - 35, ny - 25, c.dw / 2 + 35, ny + 25)
     c.fill(disc, (0, 0, 0), 0.12)
     if state == "locked":
-        icons.glyph(c, icons.padlock(c, c.dw / 2, 25, 30), WHITE, rim + (255,), 1.4)
+        icons.glyph(c, icons.padlock(c, c.dw / 2, 27, 30), WHITE, rim + (255,), 1.4)
         c.fill(c.rrect_mask(x0 + 3, y0 + 3, x1 - 3, y1 - 9, 20), (30, 40, 50), 0.25)
     else:
         n = 3 if state == "open" else 1
         for i in range(n):
             dx = (i - (n - 1) / 2) * 28
-            star(c, c.dw / 2 + dx, 24 - (0 if i == 1 or n == 1 else -3), 12 if n == 3 else 15,
+            star(c, c.dw / 2 + dx, 26 - (0 if i == 1 or n == 1 else -3), 12 if n == 3 else 15,
                  GOLD if state == "open" else (255, 240, 120))
     return c.finish()
 

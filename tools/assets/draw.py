@@ -263,14 +263,18 @@ def outlined(im: Image.Image, width: float, colour=(255, 255, 255, 255)) -> Imag
 
 # -- shapes drawn straight onto a canvas --------------------------------------
 
-def button(c: Canvas, x0, y0, x1, y1, colour: str, radius=None, depth=None):
-    """A glossy candy button body; returns the mask of its face."""
+def button(c: Canvas, x0, y0, x1, y1, colour: str, radius=None, depth=None, shadow_blur=None):
+    """A glossy candy button body; returns the mask of its face.
+
+    The shadow falls ``depth * 0.6`` below it, blurred by ``shadow_blur`` (``depth * 0.7``
+    unless given): a tighter blur leaves a full shadow on a button close to its picture's edges.
+    """
     top, bottom, rim, _ = BUTTON_COLOURS[colour]
     h = y1 - y0
     r = h * 0.42 if radius is None else radius
     depth = max(3.0, h * 0.09) if depth is None else depth
     outer = c.rrect_mask(x0, y0, x1, y1, r)
-    c.shadow(outer, dy=depth * 0.6, blur=depth * 0.7, alpha=0.35)
+    c.shadow(outer, dy=depth * 0.6, blur=depth * 0.7 if shadow_blur is None else shadow_blur, alpha=0.35)
     c.fill(outer, rim)
     face = c.rrect_mask(x0 + 2.5, y0 + 2.5, x1 - 2.5, y1 - depth, max(1, r - 2.5))
     c.fill_vgradient(face, mix(top, WHITE, 0.1), bottom, y0, y1 - depth)

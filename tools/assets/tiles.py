@@ -32,6 +32,8 @@ BOX = 100  # file size of the tile box; the covering rule and the layouts assume
 ICON = 80  # file size of a tile picture, drawn at 0.8 inside the box
 SQUEEZE = 0.8  # the board is shown at (1.2, 0.96): pictures are drawn 0.8 as high
 FACE_RAISE = 3.0  # the face sits this far above the box centre (its lower rim is thicker)
+ICON_MARGIN = 3.0  # clear units round a tile picture's sticker: its edges stay transparent
+ICON_SHADOW = 2.0  # the sticker's shadow lies this far below it
 
 FACE_TOP = (255, 253, 246)
 FACE_BOTTOM = (247, 236, 212)
@@ -64,12 +66,13 @@ def tile_icon(kind: int):
     name, ch = TILE_EMOJI[kind - 1]
     c = Canvas(ICON, ICON, SQUEEZE)
     pic = outlined(emoji(ch), 4, (255, 255, 255, 255))
-    # the icon is drawn at 0.8 of the box, so the face's raise is FACE_RAISE / 0.8 here
-    cy = c.dh / 2 - FACE_RAISE / 0.8
-    w, h = 77.0, 62.0
+    # the sticker, its white outline and its shadow stay ICON_MARGIN units inside the canvas
+    # (the face's middle, FACE_RAISE / 0.8 above the canvas's, would cut the sticker's top)
+    w, h = ICON - 2 * ICON_MARGIN, c.dh - 2 * ICON_MARGIN - ICON_SHADOW
+    cy = ICON_MARGIN + h / 2
     sh = pic.copy()
     sh.putalpha(sh.getchannel("A").point(lambda v: v * 0.3))
-    c.paste(_tint_black(sh), c.dw / 2, cy + 2.0, w, h)
+    c.paste(_tint_black(sh), c.dw / 2, cy + ICON_SHADOW, w, h)
     c.paste(pic, c.dw / 2, cy, w, h)
     return c.finish()
 

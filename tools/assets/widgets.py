@@ -12,11 +12,13 @@ def text_button(w, h, colour, label, glyph=None, emoji_char=None, size=None, squ
     """A pill button filling a w x h file, with a word and an optional glyph before it."""
     c = Canvas(w, h, squeeze)
     m = 3.0
-    top, bottom = m, c.dh - m
-    button(c, m + 1, top, c.dw - m - 1, bottom, colour)  # 4 px from the sides: clear of the edge once scaled down
-    outline = BUTTON_COLOURS[colour][3]
+    # 5 px from the sides and 6 units up from the bottom: room for a full, tight shadow that
+    # fades out inside the picture
+    top, bottom = m, c.dh - 2 * m
     bh = bottom - top
     depth = max(3.0, bh * 0.09)
+    button(c, m + 2, top, c.dw - m - 2, bottom, colour, shadow_blur=depth * 0.35)
+    outline = BUTTON_COLOURS[colour][3]
     cy = top + (bh - depth) / 2 + 1
     size = size or bh * 0.5
     lead = 0.0
