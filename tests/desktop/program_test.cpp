@@ -245,42 +245,17 @@ TEST_P(ScriptedExitQuestion, TakesTheScriptsAnswerAndGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ScriptedExitQuestion, ::testing::Values("dummy", "offscreen", "x11"));
 
-// The window's own exit box under X11: the desktop backend's test of it, run under Xvfb.
-TEST_F(Program, ExitBoxOnADisplayLeavesTheWindowRunning) {
+// The exit question in a real X11 window: the desktop backend's tests of it, run under Xvfb.
+TEST_F(Program, ExitQuestionOnADisplay) {
   if (!CORVALEN_PROGRAM_HAS_SDL) GTEST_SKIP() << "a build without SDL has no window";
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-  const Finished f = runWords(
-      {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", CORVALEN_SDL_TESTS, "--gtest_filter=ExitBoxOnADisplay.*"},
-      {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", withoutLeakCheck()}, dir_ / "output.txt",
-      std::chrono::seconds(120));
+  const Finished f = runWords({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", CORVALEN_SDL_TESTS,
+                               "--gtest_filter=Drivers/ExitQuestionInTheWindow.*/x11"},
+                              {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", withoutLeakCheck()}, dir_ / "output.txt",
+                              std::chrono::seconds(120));
   EXPECT_EQ(f.status, 0) << f.output;
-  EXPECT_NE(f.output.find("[       OK ] ExitBoxOnADisplay.FramesGoOnWhileTheBoxIsOpen"), std::string::npos) << f.output;
-}
-
-// A game that dies while its exit box is open (a crash, a kill) takes the asker and the box with
-// it: the asker, in a session of its own as the window starts it, is the child of a shell that
-// is killed.
-TEST_F(Program, ExitBoxEndsWhenTheGameIsKilled) {
-  if (!CORVALEN_PROGRAM_HAS_SDL) GTEST_SKIP() << "a build without SDL has no window";
-  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-  const std::string pidFile = (dir_ / "asker.pid").string();
-  const std::string script =
-      "sh -c 'setsid \"$0\" --exit-question Corvalen & echo $! > \"$1\"; sleep 60' \"$0\" \"$1\" &\n"
-      "game=$!\n"
-      "sleep 2\n"
-      "[ -n \"$(ps -o pid= -s \"$(cat \"$1\")\")\" ] || { echo 'no asker'; exit 2; }\n"
-      "kill -9 \"$game\"\n"
-      "for i in 1 2 3 4 5 6 7 8 9 10; do\n"
-      "  [ -z \"$(ps -o pid= -s \"$(cat \"$1\")\")\" ] && exit 0\n"
-      "  sleep 0.5\n"
-      "done\n"
-      "echo 'the asker outlived the game'; ps -o pid=,cmd= -s \"$(cat \"$1\")\"\n"
-      "pkill -9 -s \"$(cat \"$1\")\"; exit 1\n";
-  const Finished f =
-      runWords({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", "-c", script, CORVALEN_PROGRAM, pidFile},
-               {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", withoutLeakCheck()}, dir_ / "output.txt",
-               std::chrono::seconds(60));
-  EXPECT_EQ(f.status, 0) << f.output;
+  EXPECT_NE(f.output.find("[  PASSED  ] 3 tests."), std::string::npos) << f.output;
+  EXPECT_EQ(f.output.find("SKIPPED"), std::string::npos) << f.output;
 }
 
 }  // namespace
