@@ -81,6 +81,14 @@ Finished runWords(std::vector<std::string> words, const std::vector<std::string>
   return f;
 }
 
+// xvfb-run and its words before the program: a server of its own, on the first free display
+// from a number of this process's. xvfb-run's own search starts at 99 for everyone, and two
+// started at once may take the same number, the second program then drawing on the first's
+// server until that one ends.
+std::vector<std::string> underXvfb() {
+  return {"xvfb-run", "-a", "-n", std::to_string(100 + getpid() % 30000), "-s", "-screen 0 1280x1024x24"};
+}
+
 // In a sanitizer build: the system's D-Bus and graphics libraries that the x11 and offscreen
 // drivers load keep allocations to the end, which the leak check would count as the program's.
 // Runs on the dummy driver and headless keep the check.
@@ -111,7 +119,7 @@ class Program : public ::testing::Test {
   Finished run(const std::string& mode, const std::vector<std::string>& options,
                std::chrono::seconds limit = std::chrono::seconds(120)) {
     std::vector<std::string> words;
-    if (mode == "x11") words = {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"};
+    if (mode == "x11") words = underXvfb();
     std::istringstream emulator(CORVALEN_TEST_EMULATOR);
     for (std::string w; emulator >> w;) words.push_back(w);
     words.push_back(CORVALEN_PROGRAM);
@@ -249,10 +257,10 @@ INSTANTIATE_TEST_SUITE_P(Drivers, ScriptedExitQuestion, ::testing::Values("dummy
 TEST_F(Program, ExitQuestionOnADisplay) {
   if (!CORVALEN_PROGRAM_HAS_SDL) GTEST_SKIP() << "a build without SDL has no window";
   if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-  const Finished f = runWords({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", CORVALEN_SDL_TESTS,
-                               "--gtest_filter=Drivers/ExitQuestionInTheWindow.*/x11"},
-                              {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", withoutLeakCheck()}, dir_ / "output.txt",
-                              std::chrono::seconds(120));
+  std::vector<std::string> words = underXvfb();
+  words.insert(words.end(), {CORVALEN_SDL_TESTS, "--gtest_filter=Drivers/ExitQuestionInTheWindow.*/x11"});
+  const Finished f = runWords(words, {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", withoutLeakCheck()},
+                              dir_ / "output.txt", std::chrono::seconds(120));
   EXPECT_EQ(f.status, 0) << f.output;
   EXPECT_NE(f.output.find("[  PASSED  ] 3 tests."), std::string::npos) << f.output;
   EXPECT_EQ(f.output.find("SKIPPED"), std::string::npos) << f.output;
