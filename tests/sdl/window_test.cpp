@@ -351,12 +351,22 @@ class ExitQuestionInTheWindow : public ::testing::TestWithParam<const char*> {
       GTEST_SKIP() << "needs an X11 display";
     setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Held for the whole test, so that the windows of its cases share one connection to the
+    // display, as the program's one window does (a connection made anew for each case was
+    // now and then refused under Xvfb on a busy machine).
+    video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  void TearDown() override {
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   // Window points (and 0..1 of the window, for fingers) of drawing-space points.
   static Vec2 windowPoint(Vec2 design) { return {design.x * 600 / 768, (1024 - design.y) * 800 / 1024}; }
   static Vec2 windowShare(Vec2 design) { return {design.x / 768, (1024 - design.y) / 1024}; }
   static Vec2 centre(const eng::Rect& r) { return {r.minX() + r.size.width / 2, r.minY() + r.size.height / 2}; }
+
+ private:
+  bool video_ = false;
 };
 
 TEST_P(ExitQuestionInTheWindow, AnswersFromKeysAndButtonsAndTheGameGetsNone) {
