@@ -253,17 +253,27 @@ TEST_P(ScriptedExitQuestion, TakesTheScriptsAnswerAndGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ScriptedExitQuestion, ::testing::Values("dummy", "offscreen", "x11"));
 
-// The exit question in a real X11 window: the desktop backend's tests of it, run under Xvfb.
-TEST_F(Program, ExitQuestionOnADisplay) {
+// The exit question in a window on the offscreen and x11 drivers (x11 under Xvfb): the desktop
+// backend's tests of it, which run on the dummy driver on their own.
+class ExitQuestionOnEachDriver : public Program, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ExitQuestionOnEachDriver, AnswersItInTheWindow) {
+  const std::string driver = GetParam();
   if (!CORVALEN_PROGRAM_HAS_SDL) GTEST_SKIP() << "a build without SDL has no window";
-  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-  std::vector<std::string> words = underXvfb();
-  words.insert(words.end(), {CORVALEN_SDL_TESTS, "--gtest_filter=Drivers/ExitQuestionInTheWindow.*/x11"});
-  const Finished f = runWords(words, {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", withoutLeakCheck()},
+  if (driver == "x11" && !haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  std::vector<std::string> words;
+  if (driver == "x11") words = underXvfb();
+  words.insert(words.end(), {CORVALEN_SDL_TESTS, "--gtest_filter=Drivers/ExitQuestionInTheWindow.*/" + driver});
+  const Finished f = runWords(words,
+                              {"SDL_VIDEODRIVER=" + driver, "CORVALEN_TEST_VIDEO_DRIVER=" + driver,
+                               "SDL_AUDIODRIVER=dummy", withoutLeakCheck()},
                               dir_ / "output.txt", std::chrono::seconds(120));
   EXPECT_EQ(f.status, 0) << f.output;
   EXPECT_NE(f.output.find("[  PASSED  ] 3 tests."), std::string::npos) << f.output;
   EXPECT_EQ(f.output.find("SKIPPED"), std::string::npos) << f.output;
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ExitQuestionOnEachDriver, ::testing::Values("offscreen", "x11"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -339,16 +339,17 @@ TEST_F(WindowTest, PresentsFramesWithOverlaysAndWritesTheLastOne) {
   EXPECT_TRUE(sdltest::near(eng::sdl::readPng(folder.file("after.png"))->at(150, 256), {250, 120, 0, 255}));
 }
 
-// The host's exit question in a window of 600 x 800 points on each video driver ("x11" runs
-// only on a display: Program.ExitQuestionOnADisplay runs it under Xvfb). Answered with
-// synthetic SDL events, as a player would answer it.
+// The host's exit question in a window of 600 x 800 points on each video driver, answered with
+// synthetic SDL events as a player would answer it. The offscreen and x11 cases run when
+// Program.ExitQuestionOnEachDriver starts this program for them (x11 under Xvfb), with the
+// leak check off as for every run on those drivers: the graphics libraries they load keep
+// allocations to the end.
 class ExitQuestionInTheWindow : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     const std::string driver = GetParam();
-    const char* current = std::getenv("SDL_VIDEODRIVER");
-    if (driver == "x11" && (!current || std::string(current) != "x11" || !std::getenv("DISPLAY")))
-      GTEST_SKIP() << "needs an X11 display";
+    const char* wanted = std::getenv("CORVALEN_TEST_VIDEO_DRIVER");
+    if (driver != "dummy" && (!wanted || driver != wanted)) GTEST_SKIP() << "run by Program.ExitQuestionOnEachDriver";
     setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // Held for the whole test, so that the windows of its cases share one connection to the
