@@ -1,8 +1,5 @@
 #include "desktop/game_start.hpp"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,7 +7,6 @@
 #include <random>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "app/game_application.hpp"
 #include "app/globals.hpp"
@@ -96,25 +92,15 @@ int runWindow(const Options& options, const std::string& defaultStore) {
   runner = std::make_unique<Runner>(runtime, standardHooks(), stdout);
 
   // The host's side: a short simulated video that reports its reward from a worker thread,
-  // and the exit question, asked by this program started again so that the game goes on while
-  // the box is open; its answer comes from the watcher thread (Yes quits, as closing the window
-  // does; a problem is logged on the game thread). A scripted run never waits for a person: it
-  // takes its script's answer at once, No unless an "exitpopup yes" line says otherwise.
+  // and the exit question drawn in the window over the game, which holds the window's input
+  // while it is open (Yes quits, as closing the window does). A scripted run never waits for a
+  // person: it takes its script's answer at once, No unless an "exitpopup yes" line says
+  // otherwise.
   eng::sdl::SimulatedRewardVideo reward(standardHooks().reward, 3.0, &text);
-  // The program itself as the kernel holds it, even when its file was rebuilt or removed since
-  // the start; never looked up on the PATH (without /proc there is no question to ask).
-  constexpr const char* kSelf = "/proc/self/exe";
-  std::vector<std::string> asker;
-  if (::access(kSelf, X_OK) == 0) asker = {kSelf, kExitQuestionOption, window.title()};
-  eng::sdl::ExitConfirmation exitQuestion(asker, [&window, &runtime](const eng::sdl::ExitAnswer& answer) {
-    if (answer.yes) window.requestQuit();
-    if (!answer.problem.empty()) {
-      runtime.scheduler().post([problem = answer.problem] {
-        eng::logMessage(eng::LogLevel::Warn, "host", eng::sdl::kExitQuestionTakenAsNo + problem);
-      });
-    }
-  });
+  eng::sdl::ExitQuestion exitQuestion([&window] { window.requestQuit(); }, &text);
   window.renderer().addOverlay(reward);
+  window.renderer().addOverlay(exitQuestion);
+  window.setModal(&exitQuestion);
   host.define(AppActivityClassName, "showReward", "()V", [&reward] { reward.start(); });
   if (options.script.empty()) {
     host.define(AppActivityClassName, "exitpopup", "()V", [&exitQuestion] { exitQuestion.ask(); });
@@ -160,26 +146,13 @@ int runWindow(const Options& options, const std::string& defaultStore) {
       runner->frame(std::max<eng::Ticks>(1, eng::toTicks(dt)));
     }
   }
-  exitQuestion.close();
   trace.flush();
+  window.setModal(nullptr);
+  window.renderer().removeOverlay(exitQuestion);
   window.renderer().removeOverlay(reward);
   eng::setLogSink(nullptr);
   runtime.setEventSink(nullptr);
   return status;
-}
-int askExitQuestion(const std::string& title) {
-  // The asker keeps only its standard streams: none of the game's files stay open in it.
-  const long open = ::sysconf(_SC_OPEN_MAX);
-  for (int fd = STDERR_FILENO + 1; fd < std::min<long>(open < 0 ? 1024 : open, 65536); ++fd) ::close(fd);
-  // The question ends with the game, however the game ends (a crash too): once this process's
-  // parent is gone, the process group (this asker and the box SDL shows from a child process of
-  // its own) is killed.
-  const pid_t game = ::getppid();
-  std::thread([game] {
-    while (::getppid() == game) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ::kill(0, SIGKILL);
-  }).detach();
-  return eng::sdl::showExitQuestion(title);
 }
 #else
 // Built without SDL: no painter and no window; the headless run works as everywhere.
@@ -193,11 +166,6 @@ void installPainter(eng::headless::RecordingRenderer& renderer, eng::headless::F
 
 int runWindow(const Options&, const std::string&) {
   std::fputs("corvalen: this build has no window (built without SDL); run it with --headless\n", stderr);
-  return 1;
-}
-
-int askExitQuestion(const std::string&) {
-  std::puts("this build has no window (built without SDL)");
   return 1;
 }
 #endif

@@ -25,9 +25,5 @@ GameHooks standardHooks();
 void installPainter(eng::headless::RecordingRenderer& renderer, eng::headless::FolderAssets& assets);
 // Runs the game in a window until it is closed; returns the exit status.
 int runWindow(const Options& options, const std::string& defaultStore);
-// The window's exit question is asked by the program started again with this option and the
-// window's title: it shows the box and prints "yes" or "no"; returns the exit status.
-inline constexpr const char* kExitQuestionOption = "--exit-question";
-int askExitQuestion(const std::string& title);
 
 }  // namespace corvalen

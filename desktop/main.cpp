@@ -78,9 +78,6 @@ int runHeadless(const corvalen::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The window starts the program again this way to ask its exit question (docs/desktop.md).
-  if (argc >= 2 && std::string(argv[1]) == corvalen::kExitQuestionOption)
-    return corvalen::askExitQuestion(argc > 2 ? argv[2] : "Corvalen");
   std::string error;
   auto options = corvalen::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {

@@ -86,6 +86,14 @@ Finished runWords(std::vector<std::string> words, const std::vector<std::string>
   return f;
 }
 
+// xvfb-run and its words before the program: a server of its own, on the first free display
+// from a number of this process's. xvfb-run's own search starts at 99 for everyone, and two
+// started at once may take the same number, the second program then drawing on the first's
+// server until that one ends.
+std::vector<std::string> underXvfb() {
+  return {"xvfb-run", "-a", "-n", std::to_string(100 + getpid() % 30000), "-s", "-screen 0 1280x1024x24"};
+}
+
 // In a sanitizer build: the system's D-Bus and graphics libraries that the x11 and offscreen
 // drivers load keep allocations to the end, which the leak check would count as the program's.
 // Runs on the dummy driver and headless keep the check.
@@ -117,7 +125,7 @@ class Program : public ::testing::Test {
   Finished run(const std::string& mode, const std::vector<std::string>& options,
                std::chrono::seconds limit = std::chrono::seconds(120)) {
     std::vector<std::string> words;
-    if (mode == "x11") words = {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"};
+    if (mode == "x11") words = underXvfb();
     std::istringstream emulator(CORVALEN_TEST_EMULATOR);
     for (std::string w; emulator >> w;) words.push_back(w);
     words.push_back(CORVALEN_PROGRAM);
@@ -317,42 +325,27 @@ TEST_P(ScriptedExitQuestion, TakesTheScriptsAnswerAndGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ScriptedExitQuestion, ::testing::Values("dummy", "offscreen", "x11"));
 
-// The window's own exit box under X11: the desktop backend's test of it, run under Xvfb.
-TEST_F(Program, ExitBoxOnADisplayLeavesTheWindowRunning) {
+// The exit question in a window on the offscreen and x11 drivers (x11 under Xvfb): the desktop
+// backend's tests of it, which run on the dummy driver on their own.
+class ExitQuestionOnEachDriver : public Program, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ExitQuestionOnEachDriver, AnswersItInTheWindow) {
+  const std::string driver = GetParam();
   if (!CORVALEN_PROGRAM_HAS_SDL) GTEST_SKIP() << "a build without SDL has no window";
-  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-  const Finished f = runWords(
-      {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", CORVALEN_SDL_TESTS, "--gtest_filter=ExitBoxOnADisplay.*"},
-      {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", withoutLeakCheck()}, dir_ / "output.txt",
-      std::chrono::seconds(120));
+  if (driver == "x11" && !haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  std::vector<std::string> words;
+  if (driver == "x11") words = underXvfb();
+  words.insert(words.end(), {CORVALEN_SDL_TESTS, "--gtest_filter=Drivers/ExitQuestionInTheWindow.*/" + driver});
+  const Finished f = runWords(words,
+                              {"SDL_VIDEODRIVER=" + driver, "CORVALEN_TEST_VIDEO_DRIVER=" + driver,
+                               "SDL_AUDIODRIVER=dummy", withoutLeakCheck()},
+                              dir_ / "output.txt", std::chrono::seconds(120));
   EXPECT_EQ(f.status, 0) << f.output;
-  EXPECT_NE(f.output.find("[       OK ] ExitBoxOnADisplay.FramesGoOnWhileTheBoxIsOpen"), std::string::npos) << f.output;
+  EXPECT_NE(f.output.find("[  PASSED  ] 3 tests."), std::string::npos) << f.output;
+  EXPECT_EQ(f.output.find("SKIPPED"), std::string::npos) << f.output;
 }
 
-// A game that dies while its exit box is open (a crash, a kill) takes the asker and the box with
-// it: the asker, in a session of its own as the window starts it, is the child of a shell that
-// is killed.
-TEST_F(Program, ExitBoxEndsWhenTheGameIsKilled) {
-  if (!CORVALEN_PROGRAM_HAS_SDL) GTEST_SKIP() << "a build without SDL has no window";
-  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-  const std::string pidFile = (dir_ / "asker.pid").string();
-  const std::string script =
-      "sh -c 'setsid \"$0\" --exit-question Corvalen & echo $! > \"$1\"; sleep 60' \"$0\" \"$1\" &\n"
-      "game=$!\n"
-      "sleep 2\n"
-      "[ -n \"$(ps -o pid= -s \"$(cat \"$1\")\")\" ] || { echo 'no asker'; exit 2; }\n"
-      "kill -9 \"$game\"\n"
-      "for i in 1 2 3 4 5 6 7 8 9 10; do\n"
-      "  [ -z \"$(ps -o pid= -s \"$(cat \"$1\")\")\" ] && exit 0\n"
-      "  sleep 0.5\n"
-      "done\n"
-      "echo 'the asker outlived the game'; ps -o pid=,cmd= -s \"$(cat \"$1\")\"\n"
-      "pkill -9 -s \"$(cat \"$1\")\"; exit 1\n";
-  const Finished f =
-      runWords({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", "-c", script, CORVALEN_PROGRAM, pidFile},
-               {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", withoutLeakCheck()}, dir_ / "output.txt",
-               std::chrono::seconds(60));
-  EXPECT_EQ(f.status, 0) << f.output;
-}
+INSTANTIATE_TEST_SUITE_P(Drivers, ExitQuestionOnEachDriver, ::testing::Values("offscreen", "x11"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/services/application.hpp"
 #include "engine/services/store.hpp"
 #include "engine/stage/stage.hpp"
+#include "engine/time/scheduler.hpp"
 #include "tests/sdl/sdl_support.hpp"
 
 namespace {
@@ -43,7 +45,7 @@ struct SyntheticEvent {
     AppForeground,
     Quit
   };
-  enum class Key { Escape, AcBack, Letter };
+  enum class Key { Escape, AcBack, Letter, Enter, KeypadEnter };
   Kind kind = Kind::MouseDown;
   Vec2 at;
   long long finger = 0;
@@ -83,9 +85,11 @@ bool postEvent(const SyntheticEvent& s) {
     e.key.timestamp = now;
     e.key.windowID = windowId;
     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    const SDL_Scancode code = s.key == Key::Escape   ? SDL_SCANCODE_ESCAPE
-                              : s.key == Key::AcBack ? SDL_SCANCODE_AC_BACK
-                                                     : SDL_SCANCODE_A;
+    const SDL_Scancode code = s.key == Key::Escape        ? SDL_SCANCODE_ESCAPE
+                              : s.key == Key::AcBack      ? SDL_SCANCODE_AC_BACK
+                              : s.key == Key::Enter       ? SDL_SCANCODE_RETURN
+                              : s.key == Key::KeypadEnter ? SDL_SCANCODE_KP_ENTER
+                                                          : SDL_SCANCODE_A;
     e.key.keysym.scancode = code;
     e.key.keysym.sym = SDL_GetKeyFromScancode(code);
   };
@@ -172,6 +176,37 @@ class RecordingApp final : public eng::Application {
   std::vector<std::string>& log_;
 };
 
+// The smallest game that shows what reaches it: a layer that logs the touches and the back key
+// it gets, and an application that logs the life hooks; frame 0 x 0 = no View at all.
+struct RecordedGame {
+  explicit RecordedGame(eng::Size frame = {}) : app(log) {
+    if (frame.width > 0) {
+      auto view = eng::View::create("Corvalen", frame);
+      view->setDesignResolution({768, 1024}, eng::FitPolicy::ExactFit);
+      h.stage().setView(view);
+    }
+    auto scene = eng::Scene::create();
+    layer = new Recorder(log);
+    scene->addChild(layer);
+    h.stage().runWithScene(scene);
+    layer->setBackKeyEnabled(true);
+    eng::TouchListener listener;
+    listener.began = [this](const eng::Touch& t) {
+      log.push_back(at("began", t));
+      return true;
+    };
+    listener.moved = [this](const eng::Touch& t) { log.push_back(at("moved", t)); };
+    listener.ended = [this](const eng::Touch& t) { log.push_back(at("ended", t)); };
+    listener.cancelled = [this](const eng::Touch& t) { log.push_back(at("cancelled", t)); };
+    h.runtime().input().addTouchListener(layer.get(), listener);
+  }
+
+  std::vector<std::string> log;
+  eng::headless::Harness h;
+  eng::RefPtr<Recorder> layer;
+  RecordingApp app;
+};
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override { sdltest::useDummyDrivers(); }
@@ -236,39 +271,17 @@ TEST_F(WindowTest, EventsReachTheGameInDrawingSpace) {
       {"quit", {}, {plain(Kind::Quit)}, {}, false},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> log;
-    eng::headless::Harness h;
-    if (c.frame.width > 0) {
-      auto view = eng::View::create("Corvalen", c.frame);
-      view->setDesignResolution({768, 1024}, eng::FitPolicy::ExactFit);
-      h.stage().setView(view);
-    }
-    auto scene = eng::Scene::create();
-    eng::RefPtr<Recorder> layer(new Recorder(log));
-    scene->addChild(layer);
-    h.stage().runWithScene(scene);
-    layer->setBackKeyEnabled(true);
-    eng::TouchListener listener;
-    listener.began = [&](const eng::Touch& t) {
-      log.push_back(at("began", t));
-      return true;
-    };
-    listener.moved = [&](const eng::Touch& t) { log.push_back(at("moved", t)); };
-    listener.ended = [&](const eng::Touch& t) { log.push_back(at("ended", t)); };
-    listener.cancelled = [&](const eng::Touch& t) { log.push_back(at("cancelled", t)); };
-    h.runtime().input().addTouchListener(layer.get(), listener);
-    RecordingApp app(log);
-
-    eng::sdl::SdlWindow window(h.assets, {.title = "Corvalen", .width = 600, .height = 800, .vsync = false});
+    RecordedGame game(c.frame);
+    eng::sdl::SdlWindow window(game.h.assets, {.title = "Corvalen", .width = 600, .height = 800, .vsync = false});
     ASSERT_TRUE(window.ok()) << c.name;
     ASSERT_EQ(window.size(), (eng::Size{600, 800})) << c.name;
-    window.pump(h.runtime(), &app);  // whatever SDL queued on its own at creation
-    h.step();
-    log.clear();
+    window.pump(game.h.runtime(), &game.app);  // whatever SDL queued on its own at creation
+    game.h.step();
+    game.log.clear();
     for (const SyntheticEvent& e : c.events) ASSERT_TRUE(postEvent(e)) << c.name << ": " << SDL_GetError();
-    EXPECT_EQ(window.pump(h.runtime(), &app), c.running) << c.name;
-    h.step();
-    EXPECT_EQ(log, c.want) << c.name;
+    EXPECT_EQ(window.pump(game.h.runtime(), &game.app), c.running) << c.name;
+    game.h.step();
+    EXPECT_EQ(game.log, c.want) << c.name;
   }
 }
 
@@ -325,5 +338,261 @@ TEST_F(WindowTest, PresentsFramesWithOverlaysAndWritesTheLastOne) {
   ASSERT_TRUE(renderer.screenshot(folder.file("after.png")));
   EXPECT_TRUE(sdltest::near(eng::sdl::readPng(folder.file("after.png"))->at(150, 256), {250, 120, 0, 255}));
 }
+
+// The host's exit question in a window of 600 x 800 points on each video driver, answered with
+// synthetic SDL events as a player would answer it. The offscreen and x11 cases run when
+// Program.ExitQuestionOnEachDriver starts this program for them (x11 under Xvfb), with the
+// leak check off as for every run on those drivers: the graphics libraries they load keep
+// allocations to the end.
+class ExitQuestionInTheWindow : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    const std::string driver = GetParam();
+    const char* wanted = std::getenv("CORVALEN_TEST_VIDEO_DRIVER");
+    if (driver != "dummy" && (!wanted || driver != wanted)) GTEST_SKIP() << "run by Program.ExitQuestionOnEachDriver";
+    setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Held for the whole test, so that the windows of its cases share one connection to the
+    // display, as the program's one window does (a connection made anew for each case was
+    // now and then refused under Xvfb on a busy machine).
+    video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  void TearDown() override {
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  // Window points (and 0..1 of the window, for fingers) of drawing-space points.
+  static Vec2 windowPoint(Vec2 design) { return {design.x * 600 / 768, (1024 - design.y) * 800 / 1024}; }
+  static Vec2 windowShare(Vec2 design) { return {design.x / 768, (1024 - design.y) / 1024}; }
+  static Vec2 centre(const eng::Rect& r) { return {r.minX() + r.size.width / 2, r.minY() + r.size.height / 2}; }
+
+ private:
+  bool video_ = false;
+};
+
+TEST_P(ExitQuestionInTheWindow, AnswersFromKeysAndButtonsAndTheGameGetsNone) {
+  // Points in drawing space; the buttons' own places come from the question.
+  enum class Where { Yes, No, Panel, PlayButton };
+  struct Step {
+    Kind kind;
+    Where where = Where::Panel;
+    Key key = Key::Escape;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> before;  // handed to the game, in a frame of their own, before it asks
+    std::vector<Step> steps;   // while the question is open
+    std::vector<std::string> want;
+    bool open, running, left;
+  };
+  const std::vector<Case> cases = {
+      {"escape closes it and changes nothing",
+       {},
+       {{Kind::KeyDown, {}, Key::Escape}, {Kind::KeyUp, {}, Key::Escape}},
+       {},
+       false,
+       true,
+       false},
+      {"so does AC back",
+       {},
+       {{Kind::KeyDown, {}, Key::AcBack}, {Kind::KeyUp, {}, Key::AcBack}},
+       {},
+       false,
+       true,
+       false},
+      {"so does No", {}, {{Kind::MouseDown, Where::No}, {Kind::MouseUp, Where::No}}, {}, false, true, false},
+      {"Yes leaves the game", {}, {{Kind::MouseDown, Where::Yes}, {Kind::MouseUp, Where::Yes}}, {}, false, false, true},
+      {"so does Enter", {}, {{Kind::KeyDown, {}, Key::Enter}, {Kind::KeyUp, {}, Key::Enter}}, {}, false, false, true},
+      {"and keypad Enter",
+       {},
+       {{Kind::KeyDown, {}, Key::KeypadEnter}, {Kind::KeyUp, {}, Key::KeypadEnter}},
+       {},
+       false,
+       false,
+       true},
+      {"a finger on Yes", {}, {{Kind::FingerDown, Where::Yes}, {Kind::FingerUp, Where::Yes}}, {}, false, false, true},
+      {"a press that leaves its button answers nothing",
+       {},
+       {{Kind::MouseDown, Where::Yes}, {Kind::MouseMove, Where::No}, {Kind::MouseUp, Where::No}},
+       {},
+       true,
+       true,
+       false},
+      {"touches and keys beside the buttons answer nothing and reach no one",
+       {},
+       {{Kind::MouseDown, Where::PlayButton},
+        {Kind::MouseUp, Where::PlayButton},
+        {Kind::FingerDown, Where::Panel},
+        {Kind::FingerUp, Where::Panel},
+        {Kind::KeyDown, {}, Key::Letter},
+        {Kind::KeyUp, {}, Key::Letter}},
+       {},
+       true,
+       true,
+       false},
+      {"the back key pressed while open is not released to the game after No",
+       {},
+       {{Kind::KeyDown, {}, Key::Escape},
+        {Kind::MouseDown, Where::No},
+        {Kind::MouseUp, Where::No},
+        {Kind::KeyUp, {}, Key::Escape}},
+       {},
+       false,
+       true,
+       false},
+      {"a press the game holds is cancelled",
+       {{Kind::MouseDown, Where::Panel}},
+       {{Kind::MouseUp, Where::Panel}},
+       {"began 0 384,512", "cancelled 0 384,512"},
+       true,
+       true,
+       false},
+      {"closing the window still quits", {}, {{Kind::Quit}}, {}, true, false, false},
+      {"the life hooks still run",
+       {},
+       {{Kind::Minimize}, {Kind::Restore}},
+       {"background", "foreground"},
+       true,
+       true,
+       false},
+  };
+  for (const Case& c : cases) {
+    RecordedGame game({768, 1024});
+    eng::sdl::SdlWindow window(game.h.assets, {.title = "Corvalen", .width = 600, .height = 800, .vsync = false});
+    ASSERT_TRUE(window.ok()) << c.name;
+    bool left = false;
+    eng::sdl::ExitQuestion question([&] {
+      left = true;
+      window.requestQuit();
+    });
+    window.setModal(&question);
+    auto point = [&](Where w) -> Vec2 {
+      switch (w) {
+        case Where::Yes:
+          return centre(question.yesButton());
+        case Where::No:
+          return centre(question.noButton());
+        case Where::Panel:
+          return {384, 512};
+        case Where::PlayButton:
+          return {384, 300};  // under the dimmed screen, beside the panel
+      }
+      return {};
+    };
+    auto post = [&](const std::vector<Step>& steps) {
+      for (const Step& s : steps) {
+        const bool isFinger = s.kind == Kind::FingerDown || s.kind == Kind::FingerUp || s.kind == Kind::FingerMove;
+        const Vec2 at = isFinger ? windowShare(point(s.where)) : windowPoint(point(s.where));
+        ASSERT_TRUE(postEvent(event(s.kind, at, 7, s.key))) << c.name << ": " << SDL_GetError();
+      }
+    };
+    window.pump(game.h.runtime(), &game.app);  // whatever SDL queued on its own at creation
+    game.h.step();
+    game.log.clear();
+    post(c.before);
+    window.pump(game.h.runtime(), &game.app);
+    game.h.step();
+    question.ask();
+    post(c.steps);
+    EXPECT_EQ(window.pump(game.h.runtime(), &game.app), c.running) << c.name;
+    game.h.step();
+    EXPECT_EQ(game.log, c.want) << c.name;
+    EXPECT_EQ(question.open(), c.open) << c.name;
+    EXPECT_EQ(left, c.left) << c.name;
+  }
+}
+
+// The dialog holds the input, not the game: frames and timers go on while it is open, and once
+// it is closed a click reaches the game again.
+TEST_P(ExitQuestionInTheWindow, TheGameRunsOnUnderItAndGetsInputOnceItCloses) {
+  RecordedGame game({768, 1024});
+  eng::sdl::SdlWindow window(game.h.assets, {.title = "Corvalen", .width = 600, .height = 800, .vsync = false});
+  ASSERT_TRUE(window.ok());
+  eng::sdl::ExitQuestion question([&] { window.requestQuit(); });
+  window.setModal(&question);
+  window.renderer().addOverlay(question);
+  int ticks = 0;
+  game.h.runtime().scheduler().schedule(
+      game.layer.get(), &ticks, [&](float) { ++ticks; }, 0, true);
+  window.pump(game.h.runtime(), &game.app);
+  game.h.step();
+  game.log.clear();
+  question.ask();
+  const int ticksBefore = ticks;
+  const eng::Ticks before = game.h.stage().now();
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_TRUE(postEvent(event(Kind::MouseDown, windowPoint({384, 300}))));
+    ASSERT_TRUE(postEvent(event(Kind::MouseUp, windowPoint({384, 300}))));
+    ASSERT_TRUE(window.pump(game.h.runtime(), &game.app));
+    game.h.step();
+  }
+  EXPECT_EQ(game.h.stage().now() - before, 30 * game.h.stage().frameInterval());
+  EXPECT_EQ(ticks - ticksBefore, 30) << "the game's timers ran every frame";
+  EXPECT_TRUE(game.log.empty()) << game.log.front();
+  ASSERT_TRUE(question.open());
+
+  ASSERT_TRUE(postEvent(event(Kind::KeyDown, {}, 0, Key::Escape)));
+  ASSERT_TRUE(postEvent(event(Kind::KeyUp, {}, 0, Key::Escape)));
+  ASSERT_TRUE(postEvent(event(Kind::MouseDown, windowPoint({384, 300}))));
+  ASSERT_TRUE(postEvent(event(Kind::MouseUp, windowPoint({384, 300}))));
+  ASSERT_TRUE(window.pump(game.h.runtime(), &game.app));
+  game.h.step();
+  EXPECT_FALSE(question.open());
+  EXPECT_EQ(game.log, (std::vector<std::string>{"began 0 384,300", "ended 0 384,300"}));
+  window.renderer().removeOverlay(question);
+}
+
+// A window shot taken while it is open shows it over the dimmed game; once answered, the game.
+TEST_P(ExitQuestionInTheWindow, AWindowShotWhileOpenShowsIt) {
+  sdltest::ScratchFolder folder;
+  eng::headless::FolderAssets assets(folder.str());
+  eng::sdl::SdlWindow window(assets, {.title = "Corvalen", .width = 600, .height = 800, .vsync = false});
+  ASSERT_TRUE(window.ok());
+  eng::sdl::SdlRenderer& renderer = window.renderer();
+  eng::sdl::ExitQuestion question([] {});
+  renderer.addOverlay(question);
+  eng::backend::DrawList frame;
+  eng::backend::DrawItem fill;
+  fill.kind = eng::backend::DrawItem::Kind::Fill;
+  fill.tint = {250, 120, 0};
+  fill.quad[0] = {0, 0}, fill.quad[1] = {768, 0}, fill.quad[2] = {768, 1024}, fill.quad[3] = {0, 1024};
+  frame.items.push_back(fill);
+  auto shoot = [&](const std::string& name) {
+    renderer.present(frame);
+    EXPECT_TRUE(renderer.screenshot(folder.file(name)));
+    return eng::sdl::readPng(folder.file(name));
+  };
+  auto pixel = [](const eng::sdl::Image& image, Vec2 design) {
+    const Vec2 p = windowPoint(design);
+    return image.at(static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+
+  question.ask();
+  const auto open = shoot("open.png");
+  ASSERT_TRUE(open);
+  const eng::Rect yes = question.yesButton(), no = question.noButton();
+  const eng::Color4B dimmed = pixel(*open, {40, 40}), panel = pixel(*open, {384, 512});
+  const eng::Color4B yesFace = pixel(*open, {yes.minX() + 8, yes.minY() + 40});
+  const eng::Color4B noFace = pixel(*open, {no.minX() + 8, no.minY() + 40});
+  EXPECT_TRUE(sdltest::near(dimmed, {102, 49, 0, 255}, 6)) << "dimmed game " << sdltest::str(dimmed);
+  EXPECT_TRUE(sdltest::near(panel, {24, 26, 34, 255})) << "panel " << sdltest::str(panel);
+  EXPECT_TRUE(yesFace.g > yesFace.r + 60 && yesFace.g > yesFace.b + 30) << "Yes " << sdltest::str(yesFace);
+  EXPECT_TRUE(noFace.b > noFace.r && noFace.r > 40 && noFace.b < 120) << "No " << sdltest::str(noFace);
+
+  SDL_Event escape{};
+  escape.type = SDL_KEYDOWN;
+  escape.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+  ASSERT_TRUE(question.takeEvent(escape, {}));
+  escape.type = SDL_KEYUP;
+  ASSERT_TRUE(question.takeEvent(escape, {}));
+  const auto closed = shoot("closed.png");
+  ASSERT_TRUE(closed);
+  EXPECT_TRUE(sdltest::near(pixel(*closed, {384, 512}), {250, 120, 0, 255}))
+      << sdltest::str(pixel(*closed, {384, 512}));
+  renderer.removeOverlay(question);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ExitQuestionInTheWindow, ::testing::Values("dummy", "offscreen", "x11"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

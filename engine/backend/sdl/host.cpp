@@ -1,23 +1,14 @@
 #include "engine/backend/sdl/host.hpp"
 
 #include <SDL2/SDL.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
+#include <numbers>
 
 #include "engine/backend/headless/headless.hpp"
 #include "engine/core/log.hpp"
-
-extern char** environ;
 
 namespace eng::sdl {
 
@@ -134,122 +125,190 @@ void SimulatedRewardVideo::addItems(backend::DrawList& list) {
   list.items.push_back(text);
 }
 
-ExitConfirmation::ExitConfirmation(std::vector<std::string> asker, std::function<void(const ExitAnswer&)> onAnswer)
-    : asker_(std::move(asker)), onAnswer_(std::move(onAnswer)) {}
+namespace {
 
-ExitConfirmation::~ExitConfirmation() { close(); }
+// The question's layout in design units around the centre of the screen, y up.
+constexpr float kPanelWidth = 560, kPanelHeight = 300, kPanelRadius = 28, kPanelBorder = 3;
+constexpr float kLineRise = 62;  // the line's centre above the screen's centre
+constexpr float kButtonWidth = 200, kButtonHeight = 84, kButtonRadius = 20;
+constexpr float kButtonDrop = 58;     // the buttons' centres below the screen's centre
+constexpr float kButtonSpread = 120;  // each button's centre left or right of it
+// Corners are drawn as this many nested rectangles whose corners lie on the quarter circle.
+constexpr int kCornerSteps = 12;
 
-void ExitConfirmation::finishWatcher() {
-  if (watcher_.joinable()) watcher_.join();
+constexpr Color3B kPanelEdge{70, 76, 98}, kPanelFace{24, 26, 34};
+constexpr Color3B kNoFace{62, 67, 86}, kYesFace{44, 150, 92};
+constexpr int kPressedLift = 28;  // a held button is drawn this much lighter
+
+constexpr long long kMouse = -1;  // the press held by the mouse, not by a finger
+
+Rect centredRect(Vec2 c, float width, float height) { return {{c.x - width / 2, c.y - height / 2}, {width, height}}; }
+
+Vec2 centreOf(Size d) { return {d.width / 2, d.height / 2}; }
+Rect noButtonIn(Size d) {
+  const Vec2 c = centreOf(d);
+  return centredRect({c.x - kButtonSpread, c.y - kButtonDrop}, kButtonWidth, kButtonHeight);
+}
+Rect yesButtonIn(Size d) {
+  const Vec2 c = centreOf(d);
+  return centredRect({c.x + kButtonSpread, c.y - kButtonDrop}, kButtonWidth, kButtonHeight);
 }
 
-bool ExitConfirmation::ask() {
-  // Under these drivers there is no display to show a box on. Without SDL video set up at all
-  // the asker may still find one (SDL shows message boxes before SDL_Init).
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) {
-    logMessage(LogLevel::Info, "host",
-               std::string("exit question cannot be shown (video driver ") + driver + "), taken as No");
-    return false;
+void setBox(backend::DrawItem& item, float x0, float y0, float x1, float y1) {
+  item.quad[0] = {x0, y0};
+  item.quad[1] = {x1, y0};
+  item.quad[2] = {x1, y1};
+  item.quad[3] = {x0, y1};
+}
+
+void addFill(backend::DrawList& list, float x0, float y0, float x1, float y1, Color3B colour, std::uint8_t opacity) {
+  backend::DrawItem fill;
+  fill.kind = backend::DrawItem::Kind::Fill;
+  fill.tint = colour;
+  fill.opacity = opacity;
+  setBox(fill, x0, y0, x1, y1);
+  list.items.push_back(fill);
+}
+
+// An opaque rectangle with rounded corners: the union of nested rectangles, so their overlaps
+// do not show.
+void addRounded(backend::DrawList& list, const Rect& r, float radius, Color3B colour) {
+  for (int i = 0; i <= kCornerSteps; ++i) {
+    const double angle = std::numbers::pi / 2 * i / kCornerSteps;
+    const auto dx = static_cast<float>(radius * (1 - std::cos(angle)));
+    const auto dy = static_cast<float>(radius * (1 - std::sin(angle)));
+    addFill(list, r.minX() + dx, r.minY() + dy, r.maxX() - dx, r.maxY() - dy, colour, 255);
   }
-  if (open_.load()) {
+}
+
+Color3B lifted(Color3B c) {
+  auto up = [](std::uint8_t v) { return static_cast<std::uint8_t>(std::min(255, v + kPressedLift)); };
+  return {up(c.r), up(c.g), up(c.b)};
+}
+
+bool isBack(const SDL_Keysym& k) {
+  return k.scancode == SDL_SCANCODE_ESCAPE || k.scancode == SDL_SCANCODE_AC_BACK || k.sym == SDLK_AC_BACK;
+}
+bool isEnter(const SDL_Keysym& k) {
+  return k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER || k.scancode == SDL_SCANCODE_RETURN2;
+}
+
+}  // namespace
+
+ExitQuestion::ExitQuestion(std::function<void()> onYes, backend::Text* measure, std::string font)
+    : onYes_(std::move(onYes)), measure_(measure) {
+  lineStyle_.font = std::move(font);
+  lineStyle_.size = 44;
+  lineStyle_.color = {255, 255, 255};
+  lineStyle_.hAlign = backend::HAlign::Center;
+  lineStyle_.vAlign = backend::VAlign::Center;
+  buttonStyle_ = lineStyle_;
+  buttonStyle_.size = 38;
+}
+
+void ExitQuestion::ask() {
+  if (open_) {
     logMessage(LogLevel::Info, "host", "exit question already open, request ignored");
-    return false;
-  }
-  finishWatcher();  // the last one has reported its answer (or is just doing so)
-  auto cannot = [](const std::string& why) {
-    logMessage(LogLevel::Warn, "host", kExitQuestionTakenAsNo + why);
-    return false;
-  };
-  if (asker_.empty()) return cannot("no program to ask with");
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return cannot(std::string("no pipe: ") + std::strerror(errno));
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  // A group of its own, so that closing the question stops the asker and whatever it started
-  // (SDL shows the box from a child process of its own under X11).
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  std::vector<std::string> words = asker_;
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  ::close(out[1]);
-  if (spawned != 0) {
-    ::close(out[0]);
-    return cannot("cannot start " + asker_[0] + ": " + std::strerror(spawned));
-  }
-  {
-    std::lock_guard lock(mutex_);
-    pid_ = pid;
-    closing_ = false;
+    return;
   }
   open_ = true;
-  watcher_ = std::thread([this, pid, fd = out[0]] {
-    std::string said;
-    char buffer[256];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n > 0) said.append(buffer, static_cast<std::size_t>(n));
-      if (n == 0 || (n < 0 && errno != EINTR)) break;
-    }
-    ::close(fd);
-    // Waited for without reaping first, so that close() never signals a reused process group.
-    siginfo_t info{};
-    while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
-    }
-    bool closed = false;
-    {
-      std::lock_guard lock(mutex_);
-      closed = closing_;
-      pid_ = -1;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    while (!said.empty() && std::isspace(static_cast<unsigned char>(said.back()))) said.pop_back();
-    ExitAnswer answer;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && (said == "yes" || said == "no")) {
-      answer.yes = said == "yes";
-    } else {
-      answer.problem = said.empty() ? "the asker ended without an answer" : said;
-    }
-    open_ = false;
-    if (!closed && onAnswer_) onAnswer_(answer);
-  });
+  presser_.reset();
+  pressed_ = Button::None;
+}
+
+void ExitQuestion::answer(bool yes) {
+  open_ = false;
+  presser_.reset();
+  pressed_ = Button::None;
+  if (yes && onYes_) onYes_();
+}
+
+Rect ExitQuestion::noButton() const { return noButtonIn(design_); }
+Rect ExitQuestion::yesButton() const { return yesButtonIn(design_); }
+
+ExitQuestion::Button ExitQuestion::buttonAt(Vec2 at) const {
+  if (yesButton().contains(at)) return Button::Yes;
+  if (noButton().contains(at)) return Button::No;
+  return Button::None;
+}
+
+void ExitQuestion::release(Button button, Vec2 at) {
+  presser_.reset();
+  pressed_ = Button::None;
+  if (button != Button::None && buttonAt(at) == button) answer(button == Button::Yes);
+}
+
+bool ExitQuestion::takeEvent(const SDL_Event& e, Vec2 at) {
+  if (e.type == SDL_KEYUP) {
+    const auto down = std::find(keysDown_.begin(), keysDown_.end(), e.key.keysym.scancode);
+    const bool pressedHere = down != keysDown_.end();
+    if (pressedHere) keysDown_.erase(down);
+    if (!open_) return pressedHere;
+    if (pressedHere && isBack(e.key.keysym)) answer(false);
+    if (pressedHere && isEnter(e.key.keysym)) answer(true);
+    return true;
+  }
+  if (!open_) return false;
+  switch (e.type) {
+    case SDL_KEYDOWN:
+      if (std::find(keysDown_.begin(), keysDown_.end(), e.key.keysym.scancode) == keysDown_.end())
+        keysDown_.push_back(e.key.keysym.scancode);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      // SDL's mouse copies of fingers are left out: the fingers themselves come too.
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || presser_) break;
+      presser_ = kMouse;
+      pressed_ = buttonAt(at);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || presser_ != kMouse) break;
+      release(pressed_, at);
+      break;
+    case SDL_FINGERDOWN:
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || presser_) break;
+      presser_ = static_cast<long long>(e.tfinger.fingerId);
+      pressed_ = buttonAt(at);
+      break;
+    case SDL_FINGERUP:
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || presser_ != static_cast<long long>(e.tfinger.fingerId)) break;
+      release(pressed_, at);
+      break;
+    default:  // motion: a press keeps the button it began on
+      break;
+  }
   return true;
 }
 
-void ExitConfirmation::close() {
-  {
-    std::lock_guard lock(mutex_);
-    closing_ = true;
-    if (pid_ > 0) ::kill(-pid_, SIGKILL);
-  }
-  finishWatcher();
-}
+void ExitQuestion::addItems(backend::DrawList& list) {
+  if (!open_) return;
+  design_ = list.design.width > 0 && list.design.height > 0 ? list.design : Size{768, 1024};
+  const Size d = design_;
+  addFill(list, 0, 0, d.width, d.height, {0, 0, 0}, 150);
 
-int showExitQuestion(const std::string& title) {
-  const SDL_MessageBoxButtonData buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+  const Rect panel = centredRect(centreOf(d), kPanelWidth, kPanelHeight);
+  addRounded(list, panel, kPanelRadius, kPanelEdge);
+  const Rect face{{panel.minX() + kPanelBorder, panel.minY() + kPanelBorder},
+                  {panel.size.width - 2 * kPanelBorder, panel.size.height - 2 * kPanelBorder}};
+  addRounded(list, face, kPanelRadius - kPanelBorder, kPanelFace);
+
+  const Rect no = noButton(), yes = yesButton();
+  addRounded(list, no, kButtonRadius, pressed_ == Button::No ? lifted(kNoFace) : kNoFace);
+  addRounded(list, yes, kButtonRadius, pressed_ == Button::Yes ? lifted(kYesFace) : kYesFace);
+
+  headless::FixedMetricText fixed;
+  auto addText = [&](std::string_view line, const backend::TextStyle& style, Vec2 c) {
+    const Size t = measure_ ? measure_->measure(style, line) : fixed.measure(style, line);
+    backend::DrawItem text;
+    text.kind = backend::DrawItem::Kind::Text;
+    text.source = line;
+    text.style = &style;
+    setBox(text, c.x - t.width / 2, c.y - t.height / 2, c.x + t.width / 2, c.y + t.height / 2);
+    list.items.push_back(text);
   };
-  const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, title.c_str(), "Leave the game?",
-                               SDL_arraysize(buttons),     buttons, nullptr};
-  int chosen = -1;  // the box closed without a button is a No
-  if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-    std::printf("%s\n", SDL_GetError());
-    return 1;
-  }
-  std::puts(chosen == 1 ? "yes" : "no");
-  return 0;
+  const Vec2 c = centreOf(d);
+  addText("Leave the game?", lineStyle_, {c.x, c.y + kLineRise});
+  addText("No", buttonStyle_, {no.origin.x + no.size.width / 2, no.origin.y + no.size.height / 2});
+  addText("Yes", buttonStyle_, {yes.origin.x + yes.size.width / 2, yes.origin.y + yes.size.height / 2});
 }
 
 }  // namespace eng::sdl

@@ -1,11 +1,12 @@
 #pragma once
 // The desktop's stand-ins for the phone's host application: static methods registered by
-// name, links through the system browser, a simulated rewarded video and an exit question.
+// name, links through the system browser, a simulated rewarded video and the exit question.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -13,6 +14,7 @@
 
 #include "engine/backend/backend.hpp"
 #include "engine/backend/sdl/renderer.hpp"
+#include "engine/backend/sdl/window.hpp"
 
 namespace eng::sdl {
 
@@ -74,56 +76,50 @@ class SimulatedRewardVideo final : public Overlay {
   std::thread worker_;
 };
 
-// The start of the log line for an exit question no box could be shown for; the reason follows.
-inline constexpr const char* kExitQuestionTakenAsNo = "exit question cannot be shown, taken as No: ";
-
-// What became of an exit question: Yes or No, and when no box could be shown, why not.
-struct ExitAnswer {
-  bool yes = false;
-  std::string problem;
-};
-
-// The desktop's answer to the host's exit popup: a "Leave the game?" Yes/No box that does not
-// stop the game. The box is shown by a process of its own (the asker: a program that shows it
-// on its main thread, where SDL wants a message box, and prints "yes" or "no"), so frames,
-// music and timers go on while it is open; a watcher thread waits for the asker and reports
-// the answer from there, as the phone's host reports from its own thread. Under the dummy or
-// offscreen video driver no box can be shown: ask() logs one line and the answer is No.
-class ExitConfirmation {
+// The desktop's answer to the host's exit popup: "Leave the game?" with No and Yes, drawn in
+// the window over the game (the dimmed screen, a panel, the line and two buttons) as the
+// simulated video is. Like the phone's dialog it is modal: while it is open the window hands it
+// every touch and key and the game gets none, while frames, music and timers go on. The back
+// key (Escape, AC Back) or No closes it and changes nothing; Enter (or keypad Enter) or Yes calls
+// onYes. Keys act on their release, buttons on a release over the button pressed. Add it to the
+// SdlRenderer as an overlay and to the SdlWindow as its modal input; everything it does runs on
+// the game thread.
+class ExitQuestion final : public Overlay, public ModalInput {
  public:
-  // onAnswer is called on the watcher thread (so it must be thread-safe) once per question
-  // answered, or whose asker failed (a No with its problem); never for one closed unanswered.
-  ExitConfirmation(std::vector<std::string> asker, std::function<void(const ExitAnswer&)> onAnswer);
-  // Closes a box still open.
-  ~ExitConfirmation();
-  ExitConfirmation(const ExitConfirmation&) = delete;
-  ExitConfirmation& operator=(const ExitConfirmation&) = delete;
+  // measure sizes the lines (the SdlText in use); null = the headless fixed metric.
+  explicit ExitQuestion(std::function<void()> onYes, backend::Text* measure = nullptr,
+                        std::string font = "PellwinRounded-Bold.ttf");
+  ExitQuestion(const ExitQuestion&) = delete;
+  ExitQuestion& operator=(const ExitQuestion&) = delete;
 
-  // For the game thread: shows the question and returns at once; false, with one log line,
-  // when no box can be shown (the answer is then No and onAnswer is not called) or one is
-  // open already (the request is ignored, as the phone's dialog takes the key itself).
-  bool ask();
-  // True from a successful ask() until the answer has been reported or the box closed.
-  bool open() const { return open_.load(); }
-  // Closes a box still open (its asker and all it started are stopped); its answer is never
-  // reported. For the game thread, as the window closes.
-  void close();
+  // Opens the question; while it is open another ask is ignored with a log line (the question
+  // holds the back key itself, as the phone's dialog does).
+  void ask();
+  // True from ask() until it is answered.
+  bool open() const { return open_; }
+  // Where the buttons are, in drawing space (for the design size of the last frame drawn).
+  Rect noButton() const;
+  Rect yesButton() const;
+  // The dimmed screen, the panel, the line and the buttons while open.
+  void addItems(backend::DrawList& list) override;
+  // Takes every touch and key while open; after it closes, only the release of a key pressed
+  // while it was open (so that the game never sees half a key press).
+  bool takeEvent(const SDL_Event& e, Vec2 at) override;
 
  private:
-  void finishWatcher();
+  enum class Button { None, No, Yes };
+  Button buttonAt(Vec2 at) const;
+  void release(Button button, Vec2 at);
+  void answer(bool yes);
 
-  std::vector<std::string> asker_;
-  std::function<void(const ExitAnswer&)> onAnswer_;
-  std::atomic<bool> open_{false};
-  std::mutex mutex_;
-  int pid_ = -1;
-  bool closing_ = false;
-  std::thread watcher_;
+  std::function<void()> onYes_;
+  backend::Text* measure_;
+  backend::TextStyle lineStyle_, buttonStyle_;
+  Size design_{768, 1024};  // of the last frame drawn, for finding the buttons
+  bool open_ = false;
+  std::optional<long long> presser_;  // who holds a press down: kMouse or an SDL finger
+  Button pressed_ = Button::None;     // the button that press began on
+  std::vector<int> keysDown_;         // scancodes pressed while open and not yet released
 };
-
-// The asker's side: shows the "Leave the game?" box with no parent on the calling thread
-// (the asking process's main thread) and prints "yes" or "no" on standard output; returns the
-// process's exit status, 1 when no box could be shown (the reason on standard error).
-int showExitQuestion(const std::string& title);
 
 }  // namespace eng::sdl

@@ -131,7 +131,42 @@ void SdlWindow::enterForeground(Runtime& runtime, Application* app) {
     runtime.stage().startLoop();
 }
 
+bool SdlWindow::offerModal(const SDL_Event& e, Runtime& runtime) {
+  if (!modal_) return false;
+  const Stage& stage = runtime.stage();
+  auto fromWindow = [&](Sint32 x, Sint32 y) {
+    return stage.viewToDrawing(toView({static_cast<float>(x), static_cast<float>(y)}, stage));
+  };
+  Vec2 at;
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      at = fromWindow(e.button.x, e.button.y);
+      break;
+    case SDL_MOUSEMOTION:
+      at = fromWindow(e.motion.x, e.motion.y);
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const Size frame = frameOf(stage);
+      at = stage.viewToDrawing({e.tfinger.x * frame.width, e.tfinger.y * frame.height});
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      break;
+    default:
+      return false;
+  }
+  if (!modal_->takeEvent(e, at)) return false;
+  // The game loses what it held down, as a view does when a dialog opens over it.
+  if (mouseDown_ || !fingerAt_.empty()) cancelTouches(runtime);
+  return true;
+}
+
 void SdlWindow::translate(const SDL_Event& e, Runtime& runtime, Application* app) {
+  if (offerModal(e, runtime)) return;
   InputHub& input = runtime.input();
   const Stage& stage = runtime.stage();
   switch (e.type) {

@@ -15,6 +15,9 @@
 //    cancelled); restored or app-to-foreground: willEnterForeground. Without an application
 //    the stage's frame loop is stopped and started directly;
 //  - quit (window closed, requestQuit): pump returns false from then on.
+// A modal input (the host's exit question) is offered every mouse, finger and key event
+// first; what it takes never reaches the game, and touches the game holds down are cancelled.
+// Quit, window and life events reach the window as always.
 #include <atomic>
 #include <map>
 #include <memory>
@@ -36,6 +39,17 @@ class Stage;
 namespace eng::sdl {
 
 class SdlRenderer;
+
+// Something of the host's, shown over the game, that takes the window's input in the game's
+// place while it is open (a dialog is modal).
+class ModalInput {
+ public:
+  virtual ~ModalInput() = default;
+  // Offered each mouse, finger and key event before the game; at is the event's point in
+  // drawing space (design units, y up), mapped as the game's touches are; (0, 0) for keys.
+  // True when it took the event, which then never reaches the game.
+  virtual bool takeEvent(const SDL_Event& e, Vec2 at) = 0;
+};
 
 struct WindowOptions {
   std::string title = "Corvalen";
@@ -62,6 +76,8 @@ class SdlWindow {
   // Takes every pending SDL event into the runtime's input and the application's hooks, and
   // keeps the title equal to the View's; false once a quit was asked for.
   bool pump(Runtime& runtime, Application* app);
+  // Offers input to the modal first from now on (not owned; null = none).
+  void setModal(ModalInput* modal) { modal_ = modal; }
   // Makes pump return false from now on; safe from any thread.
   void requestQuit() { quit_ = true; }
   // The title shown, the View's once pump has run.
@@ -75,6 +91,7 @@ class SdlWindow {
 
  private:
   void translate(const SDL_Event& e, Runtime& runtime, Application* app);
+  bool offerModal(const SDL_Event& e, Runtime& runtime);
   void enterBackground(Runtime& runtime, Application* app);
   void enterForeground(Runtime& runtime, Application* app);
   void cancelTouches(Runtime& runtime);
@@ -86,6 +103,7 @@ class SdlWindow {
   std::unique_ptr<SdlRenderer> presenter_;
   std::string title_;
   std::atomic<bool> quit_{false};
+  ModalInput* modal_ = nullptr;
   bool background_ = false;
   bool mouseDown_ = false;
   Vec2 mouseAt_;
