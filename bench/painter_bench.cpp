@@ -17,10 +17,10 @@
 
 #include "app/globals.hpp"
 #include "engine/backend/headless/harness.hpp"
-#include "engine/backend/sdl/draw_list_painter.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/services/store.hpp"
 #include "engine/stage/stage.hpp"
+#include "platform/sdl/draw_list_painter.hpp"
 #include "play/play_area.hpp"
 
 namespace {

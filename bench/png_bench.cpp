@@ -12,7 +12,7 @@
 #include <iterator>
 #include <string>
 
-#include "engine/backend/sdl/png_reader.hpp"
+#include "platform/sdl/png_reader.hpp"
 
 namespace {
 

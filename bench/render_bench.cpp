@@ -33,12 +33,12 @@
 
 #include "app/globals.hpp"
 #include "engine/backend/headless/harness.hpp"
-#include "engine/backend/sdl/fonts.hpp"
-#include "engine/backend/sdl/renderer.hpp"
-#include "engine/backend/sdl/window.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/services/store.hpp"
 #include "engine/stage/stage.hpp"
+#include "platform/sdl/fonts.hpp"
+#include "platform/sdl/renderer.hpp"
+#include "platform/sdl/window.hpp"
 #include "play/play_area.hpp"
 
 namespace {

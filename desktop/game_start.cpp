@@ -14,12 +14,12 @@
 #include "desktop/trace.hpp"
 #include "engine/backend/headless/headless.hpp"
 #if CORVALEN_HAS_SDL
-#include "engine/backend/sdl/audio.hpp"
-#include "engine/backend/sdl/host.hpp"
-#include "engine/backend/sdl/painter.hpp"
-#include "engine/backend/sdl/renderer.hpp"
-#include "engine/backend/sdl/text.hpp"
-#include "engine/backend/sdl/window.hpp"
+#include "platform/sdl/audio.hpp"
+#include "platform/sdl/host.hpp"
+#include "platform/sdl/painter.hpp"
+#include "platform/sdl/renderer.hpp"
+#include "platform/sdl/text.hpp"
+#include "platform/sdl/window.hpp"
 #endif
 #include "engine/core/log.hpp"
 #include "engine/services/runtime.hpp"

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/backend/sdl/png_reader.hpp"
+#include "platform/sdl/png_reader.hpp"
 
 namespace {
 

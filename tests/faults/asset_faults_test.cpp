@@ -19,11 +19,11 @@
 #include "app/globals.hpp"
 #include "engine/backend/headless/headless.hpp"
 #if CORVALEN_HAS_SDL
-#include "engine/backend/sdl/audio.hpp"
-#include "engine/backend/sdl/painter.hpp"
-#include "engine/backend/sdl/renderer.hpp"
-#include "engine/backend/sdl/text.hpp"
-#include "engine/backend/sdl/window.hpp"
+#include "platform/sdl/audio.hpp"
+#include "platform/sdl/painter.hpp"
+#include "platform/sdl/renderer.hpp"
+#include "platform/sdl/text.hpp"
+#include "platform/sdl/window.hpp"
 #include "tests/sdl/bomb_png.hpp"
 #include "tests/sdl/bounded_child.hpp"
 #endif

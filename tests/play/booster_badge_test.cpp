@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/backend/sdl/png_reader.hpp"
-#include "engine/backend/sdl/text.hpp"
+#include "platform/sdl/png_reader.hpp"
+#include "platform/sdl/text.hpp"
 #endif
 
 namespace {

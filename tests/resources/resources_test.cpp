@@ -7,7 +7,7 @@
 #ifdef CORVALEN_HAS_SDL
 #include <SDL2/SDL.h>
 
-#include "engine/backend/sdl/png_reader.hpp"
+#include "platform/sdl/png_reader.hpp"
 #endif
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/backend/headless/headless.hpp"
-#include "engine/backend/sdl/audio.hpp"
+#include "platform/sdl/audio.hpp"
 #include "tests/sdl/sdl_support.hpp"
 
 namespace {

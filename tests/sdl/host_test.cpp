@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/backend/headless/headless.hpp"
-#include "engine/backend/sdl/host.hpp"
-#include "engine/backend/sdl/painter.hpp"
+#include "platform/sdl/host.hpp"
+#include "platform/sdl/painter.hpp"
 #include "tests/sdl/sdl_support.hpp"
 
 namespace {

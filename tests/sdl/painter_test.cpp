@@ -11,12 +11,12 @@
 #include <unistd.h>
 
 #include "engine/backend/headless/harness.hpp"
-#include "engine/backend/sdl/painter.hpp"
 #include "engine/scene/label.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/scene/sprite.hpp"
 #include "engine/services/store.hpp"
 #include "engine/stage/stage.hpp"
+#include "platform/sdl/painter.hpp"
 #include "tests/sdl/bomb_png.hpp"
 #include "tests/sdl/bounded_child.hpp"
 #include "tests/sdl/sdl_support.hpp"

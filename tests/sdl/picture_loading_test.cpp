@@ -1,6 +1,6 @@
 // The painter's picture reads: what lies at a picture's path is opened once and read once, and
 // every decoder is given those bytes.
-#include "engine/backend/sdl/picture_loading.hpp"
+#include "platform/sdl/picture_loading.hpp"
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -14,7 +14,7 @@
 
 #include "engine/backend/headless/headless.hpp"
 #include "engine/backend/picture_header.hpp"
-#include "engine/backend/sdl/painter.hpp"
+#include "platform/sdl/painter.hpp"
 #include "tests/sdl/bomb_png.hpp"
 #include "tests/sdl/sdl_support.hpp"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/sdl/png_reader.hpp"
+#include "platform/sdl/png_reader.hpp"
 #include "tests/sdl/sdl_support.hpp"
 
 namespace {

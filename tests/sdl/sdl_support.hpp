@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/sdl/painter.hpp"
 #include "engine/core/log.hpp"
+#include "platform/sdl/painter.hpp"
 
 namespace sdltest {
 

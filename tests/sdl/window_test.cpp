@@ -9,10 +9,6 @@
 #include <vector>
 
 #include "engine/backend/headless/harness.hpp"
-#include "engine/backend/sdl/host.hpp"
-#include "engine/backend/sdl/painter.hpp"
-#include "engine/backend/sdl/renderer.hpp"
-#include "engine/backend/sdl/window.hpp"
 #include "engine/input/input_hub.hpp"
 #include "engine/scene/layer.hpp"
 #include "engine/scene/scene.hpp"
@@ -20,6 +16,10 @@
 #include "engine/services/store.hpp"
 #include "engine/stage/stage.hpp"
 #include "engine/time/scheduler.hpp"
+#include "platform/sdl/host.hpp"
+#include "platform/sdl/painter.hpp"
+#include "platform/sdl/renderer.hpp"
+#include "platform/sdl/window.hpp"
 #include "tests/sdl/sdl_support.hpp"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "engine/backend/sdl/textures.hpp"
+#include "platform/sdl/textures.hpp"
 
 namespace eng::sdl {
 

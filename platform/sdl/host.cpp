@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/host.hpp"
+#include "platform/sdl/host.hpp"
 
 #include <SDL2/SDL.h>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/backend/backend.hpp"
-#include "engine/backend/sdl/fonts.hpp"
+#include "platform/sdl/fonts.hpp"
 
 namespace eng::sdl {
 

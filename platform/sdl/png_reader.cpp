@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/png_reader.hpp"
+#include "platform/sdl/png_reader.hpp"
 
 #include <libdeflate.h>
 

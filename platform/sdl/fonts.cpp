@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/fonts.hpp"
+#include "platform/sdl/fonts.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/png_writer.hpp"
+#include "platform/sdl/png_writer.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <new>
 
-#include "engine/backend/sdl/image_library.hpp"
 #include "engine/core/file_write.hpp"
+#include "platform/sdl/image_library.hpp"
 
 namespace eng::sdl {
 namespace {

@@ -1,12 +1,12 @@
-#include "engine/backend/sdl/renderer.hpp"
+#include "platform/sdl/renderer.hpp"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 
-#include "engine/backend/sdl/draw_list_painter.hpp"
-#include "engine/backend/sdl/painter.hpp"
 #include "engine/core/log.hpp"
+#include "platform/sdl/draw_list_painter.hpp"
+#include "platform/sdl/painter.hpp"
 
 namespace eng::sdl {
 

@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/painter.hpp"
+#include "platform/sdl/painter.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "engine/backend/picture_header.hpp"
-#include "engine/backend/sdl/draw_list_painter.hpp"
-#include "engine/backend/sdl/image_library.hpp"
-#include "engine/backend/sdl/png_writer.hpp"
 #include "engine/core/log.hpp"
+#include "platform/sdl/draw_list_painter.hpp"
+#include "platform/sdl/image_library.hpp"
+#include "platform/sdl/png_writer.hpp"
 
 namespace eng::sdl {
 

@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/audio.hpp"
+#include "platform/sdl/audio.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -10,7 +10,7 @@
 #include <utility>
 
 #if CORVALEN_SDL2_MIXER_AT_RUN_TIME
-#include "engine/backend/sdl/loaded_library.hpp"
+#include "platform/sdl/loaded_library.hpp"
 #endif
 #include "engine/core/log.hpp"
 #include "engine/core/string_hash.hpp"

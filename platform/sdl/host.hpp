@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/backend/backend.hpp"
-#include "engine/backend/sdl/renderer.hpp"
-#include "engine/backend/sdl/window.hpp"
+#include "platform/sdl/renderer.hpp"
+#include "platform/sdl/window.hpp"
 
 namespace eng::sdl {
 

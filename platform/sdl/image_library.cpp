@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/image_library.hpp"
+#include "platform/sdl/image_library.hpp"
 
 #include <SDL2/SDL_image.h>
 

@@ -1,16 +1,16 @@
-#include "engine/backend/sdl/window.hpp"
+#include "platform/sdl/window.hpp"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/backend/sdl/renderer.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input_hub.hpp"
 #include "engine/services/application.hpp"
 #include "engine/services/runtime.hpp"
 #include "engine/stage/stage.hpp"
+#include "platform/sdl/renderer.hpp"
 
 namespace eng::sdl {
 namespace {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "engine/backend/backend.hpp"
-#include "engine/backend/sdl/scaled_copies.hpp"
-#include "engine/backend/sdl/textures.hpp"
 #include "engine/core/string_hash.hpp"
+#include "platform/sdl/scaled_copies.hpp"
+#include "platform/sdl/textures.hpp"
 
 namespace eng::sdl {
 

@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/textures.hpp"
+#include "platform/sdl/textures.hpp"
 
 #include <algorithm>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "engine/backend/sdl/text.hpp"
+#include "platform/sdl/text.hpp"
 
-#include "engine/backend/sdl/fonts.hpp"
+#include "platform/sdl/fonts.hpp"
 
 namespace eng::sdl {
 

@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/draw_list_painter.hpp"
+#include "platform/sdl/draw_list_painter.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/backend/sdl/picture_loading.hpp"
 #include "engine/core/log.hpp"
+#include "platform/sdl/picture_loading.hpp"
 
 namespace eng::sdl {
 

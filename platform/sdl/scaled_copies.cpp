@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/scaled_copies.hpp"
+#include "platform/sdl/scaled_copies.hpp"
 
 #include <algorithm>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/picture_loading.hpp"
+#include "platform/sdl/picture_loading.hpp"
 
 #include <SDL2/SDL_image.h>
 
@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "engine/backend/picture_header.hpp"
-#include "engine/backend/sdl/image_library.hpp"
-#include "engine/backend/sdl/png_reader.hpp"
+#include "platform/sdl/image_library.hpp"
+#include "platform/sdl/png_reader.hpp"
 
 namespace eng::sdl {
 namespace {
