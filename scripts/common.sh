@@ -6,7 +6,7 @@ JOBS="$(nproc 2>/dev/null || echo 4)"
 
 PACKAGES=(build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libdeflate-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libdeflate-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev
   openjdk-17-jdk-headless xvfb xauth)
 
 # install_packages [apt-get install options...]: installs what PACKAGES lists and is missing.
