@@ -1,6 +1,5 @@
 // Store reads (which must not allocate) and flushes to a real file.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "engine/core/log.hpp"
 #include "engine/services/store.hpp"
 #include "engine/services/store_format.hpp"
+#include "tests/helpers/scratch_folder.hpp"
 
 namespace {
 
@@ -61,28 +61,14 @@ void BM_StoreGetBool(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreGetBool)->Arg(64)->Arg(1024);
 
-// A fresh temporary folder, removed with everything in it at the end; empty when none could be
-// made (the benchmark is then skipped with an error).
-struct ScratchFolder {
-  explicit ScratchFolder(benchmark::State& state) {
-    std::string pattern = (fs::temp_directory_path() / "store_bench_XXXXXX").string();
-    if (mkdtemp(pattern.data()))
-      path = pattern;
-    else
-      state.SkipWithError("cannot create a temporary folder");
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
-
 void BM_StoreFlush(benchmark::State& state) {
-  const ScratchFolder dir(state);
-  if (dir.path.empty()) return;
+  const test::ScratchFolder dir("store_bench");
+  if (!dir.ok()) {
+    state.SkipWithError("cannot create a temporary folder");
+    return;
+  }
   {
-    eng::Store store(dir.path / "save.json");
+    eng::Store store(dir / "save.json");
     fill(store, static_cast<int>(state.range(0)));
     int seq = 0;
     for (auto _ : state) {
@@ -99,9 +85,12 @@ BENCHMARK(BM_StoreFlush)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
 // Loading a store file: a save game of range(0) levels, and with range(1) > 0 beside it a value the
 // game does not read, range(1) arrays deep around 100,000 numbers, which the reader keeps as text.
 void BM_StoreLoad(benchmark::State& state) {
-  const ScratchFolder dir(state);
-  if (dir.path.empty()) return;
-  const fs::path file = dir.path / "save.json";
+  const test::ScratchFolder dir("store_bench");
+  if (!dir.ok()) {
+    state.SkipWithError("cannot create a temporary folder");
+    return;
+  }
+  const fs::path file = dir / "save.json";
   {
     eng::Store store(file);
     fill(store, static_cast<int>(state.range(0)));

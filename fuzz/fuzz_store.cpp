@@ -15,24 +15,17 @@
 #include "engine/services/store.hpp"
 #include "engine/services/store_format.hpp"
 #include "fuzz/quiet_log.hpp"
+#include "tests/helpers/scratch_folder.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// One folder per fuzzing process, emptied before every input.
-const fs::path& Folder() {
-  static const fs::path folder = [] {
-    std::string pattern = (fs::temp_directory_path() / "corvalen_fuzz_store_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) abort();
-    return fs::path(pattern);
-  }();
+// One folder per fuzzing process, emptied before every input and removed at exit.
+const test::ScratchFolder& Folder() {
+  static const test::ScratchFolder folder("fuzz_store");
+  if (!folder.ok()) abort();
   return folder;
-}
-
-void Empty(const fs::path& folder) {
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(folder, ec)) fs::remove_all(e.path(), ec);
 }
 
 void Write(const fs::path& file, const std::uint8_t* data, std::size_t size) {
@@ -83,10 +76,10 @@ void RoundTrip(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::silenceLog();
-  const fs::path& folder = Folder();
+  const test::ScratchFolder& folder = Folder();
   const fs::path file = folder / "store.json";
   for (const char* name : {"store.json", "store.json.bak"}) {
-    Empty(folder);
+    folder.clear();
     Write(folder / name, data, size);
     const eng::Store store(file);
     ReadEveryKey(store);

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/helpers/scratch_folder.hpp"
+
 extern char** environ;
 
 namespace {
@@ -105,16 +107,12 @@ std::string withoutLeakCheck() {
 // A scratch folder with a script and a store, removed at the end.
 class Program : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "corvalen_program_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
+  void SetUp() override { ASSERT_TRUE(dir_.ok()) << dir_.error(); }
+  // Undoes what would keep the folder from being removed.
   void TearDown() override {
     std::error_code ec;
     ::umount2((dir_ / "full").c_str(), MNT_DETACH);  // where a test mounted a file system
     fs::permissions(dir_ / "locked", fs::perms::owner_all, ec);
-    fs::remove_all(dir_, ec);
   }
   fs::path write(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name) << text;
@@ -137,7 +135,7 @@ class Program : public ::testing::Test {
     return runWords(words, env, dir_ / "output.txt", limit);
   }
 
-  fs::path dir_;
+  test::ScratchFolder dir_{"program"};
 };
 
 // What is at a path, to see that a failed shot left it as it was: its kind and, for a regular

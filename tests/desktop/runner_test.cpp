@@ -1,9 +1,6 @@
 #include "desktop/runner.hpp"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -20,6 +17,7 @@
 #include "engine/services/audio.hpp"
 #include "engine/services/store.hpp"
 #include "engine/stage/stage.hpp"
+#include "tests/helpers/scratch_folder.hpp"
 
 namespace {
 
@@ -239,22 +237,21 @@ TEST_F(Trace, ScriptDrivesTheSceneAndTheTraceReportsItAtFrameTimes) {
 // A script that cannot be opened or read is a failure with one log line naming it (the
 // program then exits 1); a readable one plays.
 TEST_F(Trace, UnreadableScriptFailsWithOneLine) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("corvalen-script-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string script = (folder / "back.script").string();
+  const test::ScratchFolder folder("script");
+  ASSERT_TRUE(folder.ok()) << folder.error();
+  const std::string script = folder.file("back.script");
   std::FILE* f = std::fopen(script.c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fputs("at 1 back\n", f);
   std::fclose(f);
-  const std::string missing = (folder / "absent.script").string();
+  const std::string missing = folder.file("absent.script");
   struct Case {
     std::string path;
     bool played;
     std::string line;
   };
   for (const Case& c : {Case{missing, false, "0.000 log \"cannot open " + missing + "\""},
-                        Case{folder.string(), false, "0.000 log \"cannot read " + folder.string() + "\""},
+                        Case{folder.str(), false, "0.000 log \"cannot read " + folder.str() + "\""},
                         Case{script, true, "1.000 log \"back 6\""}}) {
     const auto before = static_cast<std::ptrdiff_t>(lines().size());
     const auto [played, trace] = play(c.path);
@@ -262,7 +259,6 @@ TEST_F(Trace, UnreadableScriptFailsWithOneLine) {
     EXPECT_EQ(std::vector<std::string>(trace.begin() + before, trace.end()), std::vector<std::string>{c.line})
         << c.path;
   }
-  std::filesystem::remove_all(folder);
 }
 
 TEST_F(Trace, InputTakesTheFrameEndingAtItsTimeAndDumpsWaitForTheirs) {

@@ -1,8 +1,7 @@
 // The trace of the game's store writes when the store file can be written and when it cannot:
 // a flush that failed prints its log line and never "store flush".
-#include <stdlib.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "engine/backend/headless/harness.hpp"
 #include "engine/services/store.hpp"
 #include "tests/app/shared_state.hpp"
+#include "tests/helpers/scratch_folder.hpp"
 
 namespace {
 
@@ -26,16 +26,10 @@ namespace fs = std::filesystem;
 class StoreTrace : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "store_trace_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(dir_.ok()) << dir_.error();
     test::ResetSharedState();
   }
-  void TearDown() override {
-    test::ResetSharedState();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { test::ResetSharedState(); }
 
   std::vector<std::string> launchTraced(const fs::path& storeFile) {
     char* buffer = nullptr;
@@ -65,7 +59,7 @@ class StoreTrace : public ::testing::Test {
     return out;
   }
 
-  fs::path dir_;
+  test::ScratchFolder dir_{"store_trace"};
 };
 
 TEST_F(StoreTrace, EachWriteIsFollowedByItsFlushOrByTheFailure) {

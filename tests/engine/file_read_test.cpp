@@ -8,11 +8,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/helpers/scratch_folder.hpp"
 
 namespace {
 
@@ -20,21 +21,13 @@ using Status = eng::FileRead::Status;
 
 class FileReadTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/corvalen_read_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void SetUp() override { ASSERT_TRUE(dir_.ok()) << dir_.error(); }
   std::string file(const std::string& name, const std::string& bytes) {
-    const std::string path = dir_ + "/" + name;
+    const std::string path = dir_.file(name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
-  std::string dir_;
+  test::ScratchFolder dir_{"read"};
 };
 
 // A file of exactly the limit is read, a byte more is too large; a start is the file's first
@@ -71,23 +64,23 @@ TEST_F(FileReadTest, WholeFilesAndStartsAtTheLimit) {
 // What is not a regular file is refused at once, saying what it is, and a FIFO with no writer
 // does not hold the reader.
 TEST_F(FileReadTest, OnlyRegularFilesAreRead) {
-  const std::string fifo = dir_ + "/fifo";
+  const std::string fifo = dir_.file("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  for (const std::string& path : {fifo, dir_}) {
+  for (const std::string& path : {fifo, dir_.str()}) {
     const eng::FileRead r = eng::readRegularFile(path, 64);
     EXPECT_EQ(r.status, Status::NotRegular) << path;
     EXPECT_STREQ(eng::fileKindOf(r.mode), path == fifo ? "a FIFO" : "a folder");
   }
-  EXPECT_EQ(eng::readRegularFile(dir_ + "/none", 64).status, Status::Missing);
+  EXPECT_EQ(eng::readRegularFile(dir_.file("none"), 64).status, Status::Missing);
 }
 
 namespace fs = std::filesystem;
 
 // Log lines put the words after "is" or in brackets: "'x' (a symbolic link) under ...".
 TEST(FileKind, NamesEachKindOfFileAsLstatSeesIt) {
-  std::string pattern = (fs::temp_directory_path() / "file_kind_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const test::ScratchFolder folder("file_kind");
+  ASSERT_TRUE(folder.ok()) << folder.error();
+  const fs::path& dir = folder.path();
   std::ofstream(dir / "file") << "text";
   fs::create_symlink("file", dir / "link");
   fs::create_directory(dir / "folder");
@@ -117,7 +110,6 @@ TEST(FileKind, NamesEachKindOfFileAsLstatSeesIt) {
   }
   EXPECT_STREQ(eng::fileKindOf(S_IFBLK | 0600), "a block device");
   close(sock);
-  fs::remove_all(dir);
 }
 
 }  // namespace

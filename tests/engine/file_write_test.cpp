@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/helpers/scratch_folder.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,9 +32,9 @@ bool writeText(const fs::path& file, const std::string& text, std::string& error
 // file with the new bytes and the usual mode less the umask, and nothing else in the folder; a
 // link is replaced itself, the file it pointed to keeps its bytes.
 TEST(FileWriteWhole, LeavesOneRegularFileWithTheNewBytes) {
-  std::string pattern = (fs::temp_directory_path() / "corvalen_file_write_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern, folder = dir / "shots", elsewhere = dir / "elsewhere.png";
+  const test::ScratchFolder dir("file_write");
+  ASSERT_TRUE(dir.ok()) << dir.error();
+  const fs::path folder = dir / "shots", elsewhere = dir / "elsewhere.png";
   const mode_t mask = ::umask(027);
   struct Case {
     const char* name;
@@ -67,7 +69,6 @@ TEST(FileWriteWhole, LeavesOneRegularFileWithTheNewBytes) {
     }
   }
   ::umask(mask);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 // The picture header reader the headless sizes and the desktop painter share.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/backend/picture_header.hpp"
+#include "tests/helpers/scratch_folder.hpp"
 
 namespace {
 
@@ -69,9 +68,9 @@ TEST(PictureHeader, SizesComeFromPngAndBmpHeadersAndAreHeldToTheLimit) {
 // From a file: a regular file's first bytes; a FIFO in a picture's place (nobody writing to it)
 // or a folder reads as no header at once, rather than stalling the reader.
 TEST(PictureHeaderOf, ReadsRegularFilesOnly) {
-  char pattern[] = "/tmp/corvalen_header_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern, file = dir + "/tile.png", fifo = dir + "/fifo.png";
+  const test::ScratchFolder folder("header");
+  ASSERT_TRUE(folder.ok()) << folder.error();
+  const std::string dir = folder.str(), file = folder.file("tile.png"), fifo = folder.file("fifo.png");
   std::ofstream(file, std::ios::binary) << bytes({137, 80, 78, 71, 13, 10, 26, 10}) << be(13) << "IHDR" << be(80)
                                         << be(60) << bytes({8, 6, 0, 0, 0});
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -81,9 +80,6 @@ TEST(PictureHeaderOf, ReadsRegularFilesOnly) {
   EXPECT_EQ(png.height, 60);
   for (const std::string& other : {fifo, dir, dir + "/missing.png"})
     EXPECT_EQ(eng::backend::readPictureHeaderOf(other).kind, Kind::Unknown) << other;
-  ::unlink(fifo.c_str());
-  ::unlink(file.c_str());
-  ::rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.hpp"
+#include "tests/helpers/scratch_folder.hpp"
 
 extern char** environ;
 
@@ -84,20 +85,16 @@ class StoreFileTest : public ::testing::Test {
   }
   void TearDown() override {
     eng::setLogSink(nullptr);
-    removeFolder();
+    scratch_.reset();
   }
   void freshFolder() {
-    removeFolder();
+    scratch_.reset();
     log_.lines.clear();
-    std::string pattern = (fs::temp_directory_path() / "store_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    scratch_.emplace("store_test");
+    ASSERT_TRUE(scratch_->ok()) << scratch_->error();
+    dir_ = scratch_->path();
     main_ = dir_ / "save.json";
     backup_ = dir_ / "save.json.bak";
-  }
-  void removeFolder() {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
 
   // Contents of the files kept aside as damaged, sorted.
@@ -118,6 +115,7 @@ class StoreFileTest : public ::testing::Test {
     return out;
   }
 
+  std::optional<test::ScratchFolder> scratch_;
   fs::path dir_;
   fs::path main_;
   fs::path backup_;

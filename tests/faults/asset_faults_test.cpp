@@ -33,6 +33,7 @@
 #include "engine/services/runtime.hpp"
 #include "engine/services/store.hpp"
 #include "engine/stage/stage.hpp"
+#include "tests/helpers/scratch_folder.hpp"
 #include "tests/monkey/monkey.hpp"
 
 namespace {
@@ -40,26 +41,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // A copy of the asset folder (links to the real files) without the named files.
-class AssetsWithout {
+class AssetsWithout : public test::ScratchFolder {
  public:
-  explicit AssetsWithout(const std::set<std::string>& missing) {
-    std::string pattern = (fs::temp_directory_path() / "corvalen_assets_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return;
-    dir_ = pattern;
+  explicit AssetsWithout(const std::set<std::string>& missing) : ScratchFolder("assets") {
+    if (!ok()) return;
     for (const auto& e : fs::directory_iterator(CORVALEN_RESOURCES)) {
       const std::string name = e.path().filename().string();
-      if (!missing.count(name)) fs::create_symlink(e.path(), dir_ / name);
+      if (!missing.count(name)) fs::create_symlink(e.path(), *this / name);
     }
   }
-  ~AssetsWithout() {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
-  }
-  std::string folder() const { return dir_.string(); }
-  fs::path operator/(const std::string& name) const { return dir_ / name; }
-
- private:
-  fs::path dir_;
 };
 
 bool Logged(const monkey::Report& r, const std::string& text) {
@@ -72,7 +62,7 @@ monkey::Report PlayedOn(const AssetsWithout& assets, std::uint64_t seed) {
   monkey::Options options;
   options.seed = seed;
   options.events = 1500;
-  options.assetFolder = assets.folder();
+  options.assetFolder = assets.str();
   monkey::Report r = monkey::Run(options);
   EXPECT_TRUE(r.passed) << monkey::Summary(seed, r) << "\n" << r.failure;
   return r;
@@ -112,7 +102,7 @@ TEST(MissingSounds, AreNamedInTheLogOnceAndTheGameGoesOn) {
   const std::vector<std::string> sounds = {"Gralvik_BG_Music.mp3", "tap button.mp3"};
   const AssetsWithout files({sounds.begin(), sounds.end()});
   LogLines log;
-  eng::headless::FolderAssets assets(files.folder());
+  eng::headless::FolderAssets assets(files.str());
   eng::sdl::SdlAudio audio(assets);
   if (!audio.available()) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
   eng::headless::RecordingRenderer renderer;
@@ -169,7 +159,7 @@ TEST(HugePictures, CostTheWindowNoMemoryAndAreNamedWithTheirSize) {
     const sdltest::ChildRun run = sdltest::runBoundedChild([&](sdltest::ChildChecks& check) {
       setenv("SDL_VIDEODRIVER", "dummy", 1);
       LogLines log;
-      eng::headless::FolderAssets assets(files.folder());
+      eng::headless::FolderAssets assets(files.str());
       eng::sdl::SdlWindow window(assets, {.title = "Corvalen", .width = 384, .height = 512, .vsync = false});
       check(window.ok(), "no window");
       eng::headless::FixedMetricText text;
@@ -336,7 +326,7 @@ TEST_P(BadFilesForSdl, SoundsImagesAndFontsAreMissingWithOneLogLineEach) {
   const AssetsWithout files({sound, music, image, font});
   for (const std::string& f : {sound, music, image, font}) Put(files / f, GetParam());
   LogLines log;
-  eng::headless::FolderAssets assets(files.folder());
+  eng::headless::FolderAssets assets(files.str());
 
   eng::sdl::OffscreenPainter painter(assets, 64, 64);
   eng::backend::DrawList list;

@@ -28,6 +28,7 @@
 #include "app/globals.hpp"
 #include "engine/core/log.hpp"
 #include "engine/services/store.hpp"
+#include "tests/helpers/scratch_folder.hpp"
 #include "tests/monkey/monkey.hpp"
 
 extern char** environ;
@@ -51,10 +52,7 @@ void WriteText(const fs::path& path, const std::string& bytes) {
 class StoreFault : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "corvalen_faults_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    file = dir / "store.json";
+    ASSERT_TRUE(dir.ok()) << dir.error();
     eng::Store store(file);
     store.setBool(key::FirstTimeLaunch, true);
     for (const char* counter : {key::TotalHint, key::TotalUndo, key::TotalShuffle}) store.setInt(counter, 3);
@@ -65,11 +63,8 @@ class StoreFault : public ::testing::Test {
     store.setInt(key::TotalHint, 2);
     ASSERT_TRUE(store.flush());
   }
-  void TearDown() override {
-    chmod(dir.c_str(), 0755);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  // A test may have taken the folder's write permission away; it is removed after this.
+  void TearDown() override { chmod(dir.path().c_str(), 0755); }
   // Plays the game on the store file with its invariants checked.
   monkey::Report Play(std::uint64_t events, std::uint64_t seed = 7) {
     monkey::Options options;
@@ -84,12 +79,13 @@ class StoreFault : public ::testing::Test {
                        [&](const auto& w) { return w.first.find(text) != std::string::npos; });
   }
   bool NothingKeptAside() const {
-    for (const auto& e : fs::directory_iterator(dir))
+    for (const auto& e : fs::directory_iterator(dir.path()))
       if (e.path().filename().string().find(".damaged-") != std::string::npos) return false;
     return true;
   }
 
-  fs::path dir, file;
+  test::ScratchFolder dir{"faults"};
+  fs::path file = dir / "store.json";
 };
 
 // What stands at the store file's path, or its backup's, when the game starts.
@@ -160,7 +156,7 @@ class StoreAtStart : public StoreFault, public ::testing::WithParamInterface<Sta
   fs::path backup() const { return dir / "store.json.bak"; }
   std::vector<fs::path> KeptPaths() const {
     std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(dir))
+    for (const auto& e : fs::directory_iterator(dir.path()))
       if (e.path().filename().string().find(".damaged-") != std::string::npos) out.push_back(e.path());
     return out;
   }
@@ -401,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreWithLargeForeignValue,
 
 TEST_F(StoreFault, FolderThatTakesNoWritesLeavesTheFlushedFileAsItWas) {
   const std::string before = ReadText(file);
-  chmod(dir.c_str(), 0555);
+  chmod(dir.path().c_str(), 0555);
   const fs::path probe = dir / "probe";
   rlimit oldLimit{};
   getrlimit(RLIMIT_FSIZE, &oldLimit);
@@ -428,7 +424,7 @@ TEST_F(StoreFault, FolderThatTakesNoWritesLeavesTheFlushedFileAsItWas) {
   EXPECT_TRUE(r.passed) << monkey::Summary(7, r) << "\n" << r.failure;
   EXPECT_TRUE(Logged(r, "store not saved")) << "each failed flush says so";
   EXPECT_EQ(savedFlushes, 0) << "no failed flush is taken for a saved one";
-  chmod(dir.c_str(), 0755);
+  chmod(dir.path().c_str(), 0755);
   EXPECT_EQ(ReadText(file), before) << "what was flushed before stays as it was";
 }
 

@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.hpp"
 #include "platform/sdl/painter.hpp"
+#include "tests/helpers/scratch_folder.hpp"
 
 namespace sdltest {
 
@@ -49,27 +48,16 @@ class LogCapture final : public eng::LogSink {
   std::vector<std::string> lines_;
 };
 
-// A fresh folder under the system's temporary folder, removed at the end.
-class ScratchFolder {
+// A scratch folder for pictures and sounds; the test fails when it cannot be made.
+class ScratchFolder : public test::ScratchFolder {
  public:
-  ScratchFolder() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("corvalen-sdl-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
+  ScratchFolder() : test::ScratchFolder("sdl") {
+    if (!ok()) ADD_FAILURE() << error();
   }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string str() const { return path_.string(); }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
   // Writes a PNG of one colour.
   void solid(const std::string& name, int w, int h, eng::Color4B c) const {
     ASSERT_TRUE(eng::sdl::writePng(eng::sdl::solidImage(w, h, c), file(name)));
   }
-
- private:
-  std::filesystem::path path_;
 };
 
 // The pixel under a drawing-space point when the design size fills the image exactly.
