@@ -302,10 +302,21 @@ TEST_F(VideoWait, ReportFromAnotherThreadIsGrantedExactlyOnce) {
       AfterWatchAdsReward2();
       reported.store(true);
     });
-    int framesAfterReport = 0;
+    // Frames run while the host thread reports, but never as many as the wait's time-out: a
+    // thread that starts late (under emulation on a loaded machine) would otherwise meet it,
+    // and a report that lands in the frame the time-out fires in is cleared with it.
+    constexpr int kFramesBeforeTheReport = static_cast<int>(kVideoTimeoutSeconds * 60 / 2);
+    int framesBefore = 0, framesAfterReport = 0;
     while (owner->grants.size() == before && framesAfterReport < 3) {
+      if (!reported.load() && framesBefore == kFramesBeforeTheReport) {
+        std::this_thread::yield();
+        continue;
+      }
       h.step();
-      if (reported.load()) ++framesAfterReport;
+      if (reported.load())
+        ++framesAfterReport;
+      else
+        ++framesBefore;
     }
     host.join();
     h.step(2);
