@@ -1,7 +1,6 @@
 #include "engine/backend/picture_header.hpp"
 
 #include <cstring>
-#include <system_error>
 
 #include "engine/core/file_read.hpp"
 
@@ -77,7 +76,7 @@ PictureFile readPictureFile(const std::string& path) {
                         " MiB, more than any picture within " + std::to_string(kMaxPictureSide) + " a side needs";
       return picture;
     case FileRead::Status::Failed:
-      picture.refused = "cannot be read: " + std::generic_category().message(file.error);
+      picture.refused = "cannot be read: " + errorText(file.error);
       return picture;
   }
   picture.header = readPictureHeader(file.bytes);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <system_error>
 
 namespace eng {
 namespace {
@@ -78,5 +79,7 @@ const char* fileKindOf(unsigned mode) {
   if (S_ISBLK(mode)) return "a block device";
   return "a file of an unknown kind";
 }
+
+std::string errorText(int err) { return std::generic_category().message(err); }
 
 }  // namespace eng

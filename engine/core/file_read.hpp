@@ -26,5 +26,7 @@ FileRead readRegularFileStart(const std::string& path, std::size_t bytes);
 // file", "a symbolic link" (an lstat mode), "a folder", "a FIFO", "a socket", "a character
 // device", "a block device".
 const char* fileKindOf(unsigned mode);
+// The words of an errno value, for log lines ("No space left on device").
+std::string errorText(int err);
 
 }  // namespace eng

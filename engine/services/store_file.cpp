@@ -5,17 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <ctime>
-#include <random>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "engine/core/file_read.hpp"
+#include "engine/core/file_write.hpp"
 #include "engine/core/log.hpp"
 #include "engine/services/store_format.hpp"  // the limit
 
@@ -41,8 +39,6 @@ fs::path folderOf(const fs::path& file) {
   return dir.empty() ? fs::path(".") : dir;
 }
 
-std::string errorText(int err) { return std::generic_category().message(err); }
-
 // Errors with which link() says the file system has no hard links (or the source is a folder).
 bool noHardLinks(int err) {
   return err == EPERM || err == EXDEV || err == EMLINK || err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP;
@@ -57,36 +53,9 @@ std::string timeStamp() {
   return buf;
 }
 
-// Temporary names a write may use: "<stem>.<16 hex digits>", drawn from the system's random
-// source (never the game's seeded one, so that traces stay the same), so that nobody sharing
-// the folder can take them in advance. A name that exists (of any kind) is drawn again.
-constexpr int kTempNameTries = 16;
-
-std::uint64_t randomBits() {
-  static std::atomic<std::uint64_t> counter{0};
-  std::uint64_t bits = 0;
-  try {
-    std::random_device device;
-    bits = (std::uint64_t{device()} << 32) ^ device();
-  } catch (const std::exception&) {
-    // No random source: the clock and the process, which still differ from run to run.
-    bits = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-           (static_cast<std::uint64_t>(::getpid()) << 40);
-  }
-  // Mixed with a count, so that a weak source repeats no name within a run (splitmix64).
-  std::uint64_t z = bits + ++counter * 0x9e3779b97f4a7c15ull;
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-  return z ^ (z >> 31);
-}
-
-fs::path tempName(const fs::path& stem) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string suffix = ".";
-  const std::uint64_t bits = randomBits();
-  for (int shift = 60; shift >= 0; shift -= 4) suffix += kHex[(bits >> shift) & 15];
-  return pathWithSuffix(stem, suffix);
-}
+// Temporary names a write may use: "<stem>.<16 hex digits>" (freshName), so that nobody
+// sharing the folder can take them in advance. A name that exists (of any kind) is drawn again.
+fs::path tempName(const fs::path& stem) { return freshName(stem.native() + "."); }
 
 // A temporary name as log lines show it: the random part is of no use once the file is gone,
 // and would make the same failure read differently from run to run.
@@ -116,31 +85,21 @@ bool isTempName(std::string_view file, std::string_view name) {
 // Creates a file under a fresh name "<stem>.<random>" (never one that exists, of any kind),
 // writes it and syncs it to disk; its name goes to "path".
 bool writeDurably(const fs::path& stem, std::string_view data, fs::path& path, std::string& error) {
-  int fd = -1;
-  for (int n = 0; fd < 0 && n < kTempNameTries; ++n) {
-    path = tempName(stem);
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) {
-      error = "cannot create " + shownTempName(stem) + ": " + errorText(errno);
-      path.clear();
-      return false;
-    }
-  }
+  std::string created;
+  const int fd = createFreshFile(stem.native() + ".", "", created);
   if (fd < 0) {
+    const int err = errno;
     path.clear();
-    error = "cannot create a temporary file beside " + quotedPath(stem) + ": " + std::to_string(kTempNameTries) +
-            " random names taken already";
+    error = err == EEXIST ? "cannot create a temporary file beside " + quotedPath(stem) + ": " +
+                                std::to_string(kFreshNameTries) + " random names taken already"
+                          : "cannot create " + shownTempName(stem) + ": " + errorText(err);
     return false;
   }
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = "cannot write " + shownTempName(stem) + ": " + errorText(errno);
-      ::close(fd);
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
+  path = created;
+  if (!writeAll(fd, data.data(), data.size())) {
+    error = "cannot write " + shownTempName(stem) + ": " + errorText(errno);
+    ::close(fd);
+    return false;
   }
   if (::fsync(fd) != 0) {
     error = "cannot sync " + shownTempName(stem) + ": " + errorText(errno);
@@ -268,6 +227,17 @@ bool isFlushLeftover(const fs::path& path, const struct stat& st) {
   return i + 2 == text.size() || (text[i + 2] != ' ' && text[i + 2] != '\n');
 }
 
+// Keeps the file aside (keepStoreFileAside) with one log line, "what" naming it: where it went,
+// or why it could not go (nothing when it was gone already).
+KeptAside keepAsideAndSay(const fs::path& path, const std::string& what) {
+  fs::path keptAs;
+  std::string error;
+  const KeptAside result = keepStoreFileAside(path, keptAs, error);
+  if (result == KeptAside::Kept) logMessage(LogLevel::Warn, kTag, "kept " + what + " aside as " + quotedPath(keptAs));
+  if (result == KeptAside::Failed) logMessage(LogLevel::Warn, kTag, "cannot move " + what + ": " + error);
+  return result;
+}
+
 // Clears what earlier flushes left under the store's temporary names (a crash leaves its temporary
 // file; a hand or a tool may leave a folder or a FIFO), one log line each: a flush's own file is
 // removed; any other file and a folder are kept aside with what they hold; anything else is removed.
@@ -291,18 +261,7 @@ void removeStaleTemps(const fs::path& file) {
       continue;
     }
     if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
-      fs::path keptAs;
-      std::string error;
-      switch (keepStoreFileAside(path, keptAs, error)) {
-        case KeptAside::Kept:
-          logMessage(LogLevel::Warn, kTag, "kept " + what + " aside as " + quotedPath(keptAs));
-          break;
-        case KeptAside::Gone:
-          break;
-        case KeptAside::Failed:
-          logMessage(LogLevel::Warn, kTag, "cannot move " + what + ": " + error);
-          break;
-      }
+      keepAsideAndSay(path, what);
       continue;
     }
     if (::unlink(path.c_str()) == 0) {
@@ -329,22 +288,8 @@ void DurableStoreFile::clearBackupName() {
   struct stat st {};
   if (::lstat(backup.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return;
   const std::string what = quotedPath(backup) + " (" + fileKindOf(st.st_mode) + ") under the backup's name";
-  fs::path keptAs;
-  std::string error;
-  switch (keepStoreFileAside(backup, keptAs, error)) {
-    case KeptAside::Kept:
-      logMessage(LogLevel::Warn, kTag, "kept " + what + " aside as " + quotedPath(keptAs));
-      backupState_ = State::Absent;
-      break;
-    case KeptAside::Gone:
-      backupState_ = State::Absent;
-      break;
-    case KeptAside::Failed:
-      // Each flush tries again, and goes on without a backup while it stays.
-      logMessage(LogLevel::Warn, kTag, "cannot move " + what + ": " + error);
-      backupState_ = State::Blocked;
-      break;
-  }
+  // When it cannot be moved, each flush tries again and goes on without a backup while it stays.
+  backupState_ = keepAsideAndSay(backup, what) == KeptAside::Failed ? State::Blocked : State::Absent;
 }
 
 bool DurableStoreFile::write(std::string_view text) {
@@ -424,7 +369,7 @@ void DurableStoreFile::refreshBackup() {
   const fs::path stem = pathWithSuffix(main_, ".bak.tmp");
   fs::path fresh;
   int linked = -1;
-  for (int n = 0; linked != 0 && n < kTempNameTries; ++n) {
+  for (int n = 0; linked != 0 && n < kFreshNameTries; ++n) {
     fresh = tempName(stem);
     linked = ::link(main_.c_str(), fresh.c_str());
     if (linked != 0 && errno != EEXIST) break;

@@ -44,6 +44,47 @@ void DesktopHost::undefine(std::string_view method) {
   std::erase_if(methods_, [method](const Method& m) { return m.method == method; });
 }
 
+namespace {
+
+Rect centredRect(Vec2 c, float width, float height) { return {{c.x - width / 2, c.y - height / 2}, {width, height}}; }
+
+Vec2 centreOf(Size d) { return {d.width / 2, d.height / 2}; }
+
+void setBox(backend::DrawItem& item, float x0, float y0, float x1, float y1) {
+  item.quad[0] = {x0, y0};
+  item.quad[1] = {x1, y0};
+  item.quad[2] = {x1, y1};
+  item.quad[3] = {x0, y1};
+}
+
+void addFill(backend::DrawList& list, float x0, float y0, float x1, float y1, Color3B colour, std::uint8_t opacity) {
+  backend::DrawItem fill;
+  fill.kind = backend::DrawItem::Kind::Fill;
+  fill.tint = colour;
+  fill.opacity = opacity;
+  setBox(fill, x0, y0, x1, y1);
+  list.items.push_back(fill);
+}
+
+// A line of text centred on c, sized by measure (null: the headless fixed metric).
+void addText(backend::DrawList& list, std::string_view line, const backend::TextStyle& style, Vec2 c,
+             backend::Text* measure) {
+  const Size t = measure ? measure->measure(style, line) : headless::FixedMetricText().measure(style, line);
+  backend::DrawItem text;
+  text.kind = backend::DrawItem::Kind::Text;
+  text.source = line;
+  text.style = &style;
+  setBox(text, c.x - t.width / 2, c.y - t.height / 2, c.x + t.width / 2, c.y + t.height / 2);
+  list.items.push_back(text);
+}
+
+// The design size a host overlay draws over: the list's, or the game's 768 x 1024.
+Size designOf(const backend::DrawList& list) {
+  return list.design.width > 0 && list.design.height > 0 ? list.design : Size{768, 1024};
+}
+
+}  // namespace
+
 SimulatedRewardVideo::SimulatedRewardVideo(std::function<void()> onReward, double seconds, backend::Text* measure,
                                            std::string font)
     : onReward_(std::move(onReward)), seconds_(std::max(0.0, seconds)), measure_(measure) {
@@ -93,36 +134,11 @@ void SimulatedRewardVideo::addItems(backend::DrawList& list) {
     shownNumber_ = number;
     line_ = "Rewarded video " + std::to_string(number);
   }
-  const Size d = list.design.width > 0 && list.design.height > 0 ? list.design : Size{768, 1024};
-  auto box = [](backend::DrawItem& item, float x0, float y0, float x1, float y1) {
-    item.quad[0] = {x0, y0};
-    item.quad[1] = {x1, y0};
-    item.quad[2] = {x1, y1};
-    item.quad[3] = {x0, y1};
-  };
-  backend::DrawItem dim;
-  dim.kind = backend::DrawItem::Kind::Fill;
-  dim.tint = {0, 0, 0};
-  dim.opacity = 150;
-  box(dim, 0, 0, d.width, d.height);
-  list.items.push_back(dim);
-
-  const float cx = d.width / 2, cy = d.height / 2;
-  backend::DrawItem panel;
-  panel.kind = backend::DrawItem::Kind::Fill;
-  panel.tint = {24, 26, 34};
-  panel.opacity = 240;
-  box(panel, cx - 280, cy - 90, cx + 280, cy + 90);
-  list.items.push_back(panel);
-
-  headless::FixedMetricText fixed;
-  const Size t = measure_ ? measure_->measure(style_, line_) : fixed.measure(style_, line_);
-  backend::DrawItem text;
-  text.kind = backend::DrawItem::Kind::Text;
-  text.source = line_;
-  text.style = &style_;
-  box(text, cx - t.width / 2, cy - t.height / 2, cx + t.width / 2, cy + t.height / 2);
-  list.items.push_back(text);
+  const Size d = designOf(list);
+  addFill(list, 0, 0, d.width, d.height, {0, 0, 0}, 150);
+  const Vec2 c = centreOf(d);
+  addFill(list, c.x - 280, c.y - 90, c.x + 280, c.y + 90, {24, 26, 34}, 240);
+  addText(list, line_, style_, c, measure_);
 }
 
 namespace {
@@ -142,9 +158,6 @@ constexpr int kPressedLift = 28;  // a held button is drawn this much lighter
 
 constexpr long long kMouse = -1;  // the press held by the mouse, not by a finger
 
-Rect centredRect(Vec2 c, float width, float height) { return {{c.x - width / 2, c.y - height / 2}, {width, height}}; }
-
-Vec2 centreOf(Size d) { return {d.width / 2, d.height / 2}; }
 Rect noButtonIn(Size d) {
   const Vec2 c = centreOf(d);
   return centredRect({c.x - kButtonSpread, c.y - kButtonDrop}, kButtonWidth, kButtonHeight);
@@ -152,22 +165,6 @@ Rect noButtonIn(Size d) {
 Rect yesButtonIn(Size d) {
   const Vec2 c = centreOf(d);
   return centredRect({c.x + kButtonSpread, c.y - kButtonDrop}, kButtonWidth, kButtonHeight);
-}
-
-void setBox(backend::DrawItem& item, float x0, float y0, float x1, float y1) {
-  item.quad[0] = {x0, y0};
-  item.quad[1] = {x1, y0};
-  item.quad[2] = {x1, y1};
-  item.quad[3] = {x0, y1};
-}
-
-void addFill(backend::DrawList& list, float x0, float y0, float x1, float y1, Color3B colour, std::uint8_t opacity) {
-  backend::DrawItem fill;
-  fill.kind = backend::DrawItem::Kind::Fill;
-  fill.tint = colour;
-  fill.opacity = opacity;
-  setBox(fill, x0, y0, x1, y1);
-  list.items.push_back(fill);
 }
 
 // An opaque rectangle with rounded corners: the union of nested rectangles, so their overlaps
@@ -186,9 +183,6 @@ Color3B lifted(Color3B c) {
   return {up(c.r), up(c.g), up(c.b)};
 }
 
-bool isBack(const SDL_Keysym& k) {
-  return k.scancode == SDL_SCANCODE_ESCAPE || k.scancode == SDL_SCANCODE_AC_BACK || k.sym == SDLK_AC_BACK;
-}
 bool isEnter(const SDL_Keysym& k) {
   return k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER || k.scancode == SDL_SCANCODE_RETURN2;
 }
@@ -244,7 +238,7 @@ bool ExitQuestion::takeEvent(const SDL_Event& e, Vec2 at) {
     const bool pressedHere = down != keysDown_.end();
     if (pressedHere) keysDown_.erase(down);
     if (!open_) return pressedHere;
-    if (pressedHere && isBack(e.key.keysym)) answer(false);
+    if (pressedHere && isBackKey(e.key.keysym)) answer(false);
     if (pressedHere && isEnter(e.key.keysym)) answer(true);
     return true;
   }
@@ -281,7 +275,7 @@ bool ExitQuestion::takeEvent(const SDL_Event& e, Vec2 at) {
 
 void ExitQuestion::addItems(backend::DrawList& list) {
   if (!open_) return;
-  design_ = list.design.width > 0 && list.design.height > 0 ? list.design : Size{768, 1024};
+  design_ = designOf(list);
   const Size d = design_;
   addFill(list, 0, 0, d.width, d.height, {0, 0, 0}, 150);
 
@@ -295,20 +289,10 @@ void ExitQuestion::addItems(backend::DrawList& list) {
   addRounded(list, no, kButtonRadius, pressed_ == Button::No ? lifted(kNoFace) : kNoFace);
   addRounded(list, yes, kButtonRadius, pressed_ == Button::Yes ? lifted(kYesFace) : kYesFace);
 
-  headless::FixedMetricText fixed;
-  auto addText = [&](std::string_view line, const backend::TextStyle& style, Vec2 c) {
-    const Size t = measure_ ? measure_->measure(style, line) : fixed.measure(style, line);
-    backend::DrawItem text;
-    text.kind = backend::DrawItem::Kind::Text;
-    text.source = line;
-    text.style = &style;
-    setBox(text, c.x - t.width / 2, c.y - t.height / 2, c.x + t.width / 2, c.y + t.height / 2);
-    list.items.push_back(text);
-  };
   const Vec2 c = centreOf(d);
-  addText("Leave the game?", lineStyle_, {c.x, c.y + kLineRise});
-  addText("No", buttonStyle_, {no.origin.x + no.size.width / 2, no.origin.y + no.size.height / 2});
-  addText("Yes", buttonStyle_, {yes.origin.x + yes.size.width / 2, yes.origin.y + yes.size.height / 2});
+  addText(list, "Leave the game?", lineStyle_, {c.x, c.y + kLineRise}, measure_);
+  addText(list, "No", buttonStyle_, {no.origin.x + no.size.width / 2, no.origin.y + no.size.height / 2}, measure_);
+  addText(list, "Yes", buttonStyle_, {yes.origin.x + yes.size.width / 2, yes.origin.y + yes.size.height / 2}, measure_);
 }
 
 }  // namespace eng::sdl

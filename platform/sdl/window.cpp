@@ -30,11 +30,11 @@ Size frameOf(const Stage& stage) {
   return stage.winSize();
 }
 
+}  // namespace
+
 bool isBackKey(const SDL_Keysym& k) {
   return k.scancode == SDL_SCANCODE_ESCAPE || k.scancode == SDL_SCANCODE_AC_BACK || k.sym == SDLK_AC_BACK;
 }
-
-}  // namespace
 
 SdlWindow::SdlWindow(backend::Assets& assets, WindowOptions options) : title_(options.title) {
   video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -131,28 +131,32 @@ void SdlWindow::enterForeground(Runtime& runtime, Application* app) {
     runtime.stage().startLoop();
 }
 
+Vec2 SdlWindow::viewPointOf(const SDL_Event& e, const Stage& stage) const {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return toView({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, stage);
+    case SDL_MOUSEMOTION:
+      return toView({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, stage);
+    default: {  // a finger
+      const Size frame = frameOf(stage);
+      return {e.tfinger.x * frame.width, e.tfinger.y * frame.height};
+    }
+  }
+}
+
 bool SdlWindow::offerModal(const SDL_Event& e, Runtime& runtime) {
   if (!modal_) return false;
-  const Stage& stage = runtime.stage();
-  auto fromWindow = [&](Sint32 x, Sint32 y) {
-    return stage.viewToDrawing(toView({static_cast<float>(x), static_cast<float>(y)}, stage));
-  };
   Vec2 at;
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      at = fromWindow(e.button.x, e.button.y);
-      break;
     case SDL_MOUSEMOTION:
-      at = fromWindow(e.motion.x, e.motion.y);
-      break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      const Size frame = frameOf(stage);
-      at = stage.viewToDrawing({e.tfinger.x * frame.width, e.tfinger.y * frame.height});
+    case SDL_FINGERUP:
+      at = runtime.stage().viewToDrawing(viewPointOf(e, runtime.stage()));
       break;
-    }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       break;
@@ -176,18 +180,18 @@ void SdlWindow::translate(const SDL_Event& e, Runtime& runtime, Application* app
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
       mouseDown_ = true;
-      mouseAt_ = toView({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, stage);
+      mouseAt_ = viewPointOf(e, stage);
       input.touchBegan(0, mouseAt_);
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-      mouseAt_ = toView({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, stage);
+      mouseAt_ = viewPointOf(e, stage);
       input.touchMoved(0, mouseAt_);
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
       mouseDown_ = false;
-      mouseAt_ = toView({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, stage);
+      mouseAt_ = viewPointOf(e, stage);
       input.touchEnded(0, mouseAt_);
       break;
     case SDL_FINGERDOWN:
@@ -196,8 +200,7 @@ void SdlWindow::translate(const SDL_Event& e, Runtime& runtime, Application* app
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse again, already handled
       const int id = fingerId(static_cast<long long>(e.tfinger.fingerId), e.type == SDL_FINGERDOWN);
       if (id < 0) break;
-      const Size frame = frameOf(stage);
-      const Vec2 at{e.tfinger.x * frame.width, e.tfinger.y * frame.height};
+      const Vec2 at = viewPointOf(e, stage);
       if (e.type == SDL_FINGERDOWN) {
         if (fingerAt_.contains(id)) break;  // a second down for a finger already down
         fingerAt_[id] = at;

@@ -29,6 +29,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 union SDL_Event;
+struct SDL_Keysym;
 
 namespace eng {
 class Application;
@@ -39,6 +40,9 @@ class Stage;
 namespace eng::sdl {
 
 class SdlRenderer;
+
+// Escape and AC Back, the keys that stand for the phone's back key.
+bool isBackKey(const SDL_Keysym& key);
 
 // Something of the host's, shown over the game, that takes the window's input in the game's
 // place while it is open (a dialog is modal).
@@ -92,6 +96,8 @@ class SdlWindow {
  private:
   void translate(const SDL_Event& e, Runtime& runtime, Application* app);
   bool offerModal(const SDL_Event& e, Runtime& runtime);
+  // The view point of a mouse or finger event (pixels of the stage's frame, y down).
+  Vec2 viewPointOf(const SDL_Event& e, const Stage& stage) const;
   void enterBackground(Runtime& runtime, Application* app);
   void enterForeground(Runtime& runtime, Application* app);
   void cancelTouches(Runtime& runtime);
